@@ -1,0 +1,68 @@
+#pragma once
+// The operating-system facilities the program needs, behind one small
+// interface. The rest of the program includes no system header for these.
+
+#include <QByteArray>
+#include <QString>
+#include <QtGlobal>
+
+class QUrl;
+
+namespace platform {
+
+// ---- crash reports ---------------------------------------------------------
+// Installs the fatal-signal handler. A crash then writes a report named
+// dumpPrefix + "DumpFile_yy-MM-dd_hh-mm-ss.dmp" (local time) and the process
+// dies with the original signal. Everything the handler needs is prepared
+// here, so the handler itself neither allocates nor takes locks.
+void installCrashHandler(const QString &dumpPrefix);
+
+// ---- debugger output and process facts --------------------------------------
+void debuggerOutput(const QString &text); // standard error, unbuffered
+QString computerName();                   // empty when it cannot be read
+quint32 processId();
+quint32 currentThreadId();
+
+// ---- single instance ----------------------------------------------------------
+// A named guard that is released when its process ends, however it ends.
+class SingleInstanceGuard
+{
+public:
+    explicit SingleInstanceGuard(const QString &key);
+    ~SingleInstanceGuard();
+    SingleInstanceGuard(const SingleInstanceGuard &) = delete;
+    SingleInstanceGuard &operator=(const SingleInstanceGuard &) = delete;
+
+    // True when another live process holds the guard.
+    bool attach();
+    // Takes the guard for this process; false when that is impossible.
+    bool create();
+
+private:
+    struct Impl;
+    Impl *d;
+};
+
+// ---- per-user data protection ---------------------------------------------------
+// Protects bytes so that only this user on this machine can read them back.
+// Returns an empty array when protection is impossible.
+QByteArray protectData(const QByteArray &plain);
+// Reverses protectData. Returns false (and leaves *plain untouched) when the
+// bytes were not protected by us for this user.
+bool unprotectData(const QByteArray &protectedBytes, QByteArray *plain);
+
+// ---- folders -----------------------------------------------------------------------
+// Grants the local "users" group modify rights on the folder (and, by
+// inheritance, on what is created in it). Failures are ignored.
+void grantUsersGroupAccess(const QString &folder);
+// The per-user data folder of the program (created by the caller).
+QString userDataFolder();
+
+// ---- desktop -----------------------------------------------------------------------
+// 600 Hz for 80 ms; falls back to the desktop bell without a sound device.
+void beep();
+// 16-bit signed mono little-endian PCM of a sine tone with short fades.
+QByteArray makeTone(int frequencyHz, int durationMs, int sampleRate);
+bool openUrl(const QUrl &url);
+
+} // namespace platform

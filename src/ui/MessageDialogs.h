@@ -1,0 +1,31 @@
+#pragma once
+// The shared message routines: a modal message dialog, a non-modal message
+// window, a choice dialog and two small styling routines. Plain functions,
+// usable before the main window exists.
+
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class QWidget;
+
+namespace msg {
+
+// Modal box with one "确定" button; returns exec()'s result (0).
+int showMessage(const QString &caption, const QString &text, QWidget *parent);
+// Same box, shown without waiting.
+void showMessageWindow(const QString &caption, const QString &text, QWidget *parent);
+// Modal box with an icon (0 none .. 4 question) and one button per entry;
+// returns the index of the pressed button.
+int showChoice(int icon, const QString &caption, const QString &text, const QStringList &buttons);
+
+void setDialogButtonStyle(QWidget *button, const QSize &size);
+void setWindowBackground(QWidget *widget, int red, int green, int blue);
+
+// Test hook: when set, the modal routines do not show a box; the hook gets
+// the caption, the text and the button texts and returns the answer.
+using AnswerHook = std::function<int(const QString &caption, const QString &text, const QStringList &buttons)>;
+void setAnswerHook(AnswerHook hook);
+
+} // namespace msg
