@@ -28,7 +28,10 @@ inline QTemporaryDir &isolateHome()
 }
 
 // The folder that holds the staged program (build/app).
-inline QString stagedAppDir() { return QStringLiteral(KESTROV_APP_DIR); }
+inline QString stagedAppDir()
+{
+    return QStringLiteral(KESTROV_APP_DIR);
+}
 
 } // namespace testutil
 

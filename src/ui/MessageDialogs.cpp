@@ -54,7 +54,10 @@ void armAutoClose(QMessageBox *box)
 
 } // namespace
 
-void setAnswerHook(AnswerHook hook) { answerHook() = std::move(hook); }
+void setAnswerHook(AnswerHook hook)
+{
+    answerHook() = std::move(hook);
+}
 
 int showMessage(const QString &caption, const QString &text, QWidget *parent)
 {

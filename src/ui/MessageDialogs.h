@@ -25,7 +25,8 @@ void setWindowBackground(QWidget *widget, int red, int green, int blue);
 
 // Test hook: when set, the modal routines do not show a box; the hook gets
 // the caption, the text and the button texts and returns the answer.
-using AnswerHook = std::function<int(const QString &caption, const QString &text, const QStringList &buttons)>;
+using AnswerHook =
+    std::function<int(const QString &caption, const QString &text, const QStringList &buttons)>;
 void setAnswerHook(AnswerHook hook);
 
 } // namespace msg

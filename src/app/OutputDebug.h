@@ -1,0 +1,66 @@
+#pragma once
+// The debug log: a process-wide Qt message handler that sends each message to
+// the debugger output (standard error here) and/or to a dated log file next to
+// the executable. Marker files next to the executable switch the two outputs
+// on: "dbgview" (debugger output) and "debug" (log file). File output is done
+// by a writer thread, so a thread that logs never waits for the disk.
+
+#include "app/LogRecord.h"
+
+#include <QList>
+#include <QMutex>
+#include <QThread>
+#include <QWaitCondition>
+
+namespace Utility {
+namespace OutputDebug {
+
+class Thread : public QThread
+{
+    Q_OBJECT
+public:
+    static constexpr int kLinesPerFile = 600000;
+
+    // folder and baseName name the log files ("<folder>/<baseName>.<pid>....log").
+    Thread(bool toDebugger, bool toFile, const QString &folder, const QString &baseName,
+           int linesPerFile = kLinesPerFile);
+
+    bool toDebugger() const { return m_toDebugger; }
+    bool toFile() const { return m_toFile; }
+
+    // Called by producers: one short locked append, never any file work.
+    void append(LogRecord *record);
+    // Starts the writer and waits until it runs.
+    void startAndWait(QThread::Priority priority);
+    // Lines written to the current file so far.
+    int lineCount() const;
+
+protected:
+    void run() override;
+
+private:
+    QList<LogRecord *> m_pending;
+    QList<LogRecord *> m_work;
+    QMutex m_mutex;
+    QWaitCondition m_wait;
+    const bool m_toDebugger;
+    const bool m_toFile;
+    QAtomicInt m_lines{0};
+
+    const QString m_folder;
+    const QString m_baseName;
+    const int m_linesPerFile;
+};
+
+// Installs the handler for the whole process. A second call does nothing.
+void install();
+// The installed writer thread, or null.
+Thread *logThread();
+// The handler itself (exposed for tests that install their own thread).
+void messageHandler(QtMsgType type, const QMessageLogContext &context, const QString &text);
+// Makes the given thread the process-wide one and installs the handler;
+// used by install() and by tests.
+void installThread(Thread *thread);
+
+} // namespace OutputDebug
+} // namespace Utility

@@ -1,0 +1,61 @@
+#include "app/Startup.h"
+
+#include "app/OutputDebug.h"
+#include "app/ProcessEnd.h"
+#include "platform/Platform.h"
+#include "ui/CShowMainWin.h"
+#include "ui/MessageDialogs.h"
+
+#include <QApplication>
+#include <QFile>
+
+namespace app {
+namespace {
+
+const char kInstanceKey[] = "kestrova";
+
+QString readStyleSheet(const QString &appDir)
+{
+    QFile file(appDir + QStringLiteral("/jie.qss"));
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromUtf8(file.readAll());
+}
+
+} // namespace
+
+int run(int argc, char *argv[])
+{
+    QApplication application(argc, argv);
+    application.setQuitOnLastWindowClosed(false);
+
+    // Lives as long as the process: the guard is released when the process
+    // ends, however it ends.
+    static platform::SingleInstanceGuard instance(QString::fromLatin1(kInstanceKey));
+
+    const QString appDir = QCoreApplication::applicationDirPath();
+    platform::installCrashHandler(appDir + QStringLiteral("/dump_"));
+    Utility::OutputDebug::install();
+
+    if (instance.attach()) {
+        msg::showMessage(
+            QStringLiteral("警告"),
+            QStringLiteral(
+                "<font color='red' size=4><B>不能同时运行两个相同进程，请在右下角先结束再运行。</B></font>"),
+            nullptr);
+        return 0;
+    }
+    if (!instance.create())
+        qWarning() << "single instance guard could not be created; starting without it";
+
+    application.setStyleSheet(readStyleSheet(appDir));
+
+    auto *window = new CShowMainWin(nullptr);
+    window->resize(1000, 700);
+    window->show();
+
+    application.exec();
+    endProcess(-1);
+}
+
+} // namespace app
