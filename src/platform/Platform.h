@@ -50,6 +50,9 @@ QByteArray protectData(const QByteArray &plain);
 // Reverses protectData. Returns false (and leaves *plain untouched) when the
 // bytes were not protected by us for this user.
 bool unprotectData(const QByteArray &protectedBytes, QByteArray *plain);
+// The file that holds this user's protection key (created on first use,
+// readable by this user only).
+QString protectionKeyPath();
 
 // ---- folders -----------------------------------------------------------------------
 // Grants the local "users" group modify rights on the folder (and, by
