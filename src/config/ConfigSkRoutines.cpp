@@ -50,6 +50,7 @@ QString fetchInHiddenView(const QString &url, bool logSteps)
     }
     QTimer timer;
     timer.setSingleShot(true);
+    timer.setTimerType(Qt::PreciseTimer);
     QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
     timer.start(kViewTimeoutMs);
     if (logSteps)
@@ -84,9 +85,11 @@ void ConfigSk::waitMs(int ms)
     // sleeps between events instead of spinning.
     QTimer wake;
     wake.setSingleShot(true);
-    wake.start(ms);
-    while (elapsed.elapsed() < ms)
+    wake.setTimerType(Qt::PreciseTimer);
+    for (qint64 left = ms; left > 0; left = ms - elapsed.elapsed()) {
+        wake.start(int(left));
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    }
 }
 
 QString ConfigSk::textBetween(const QString &src, const QString &start, const QString &end)
@@ -109,7 +112,7 @@ QString ConfigSk::httpGet(const QString &url, QNetworkCookieJar *jar)
     QNetworkReply *reply = manager.get(QNetworkRequest(QUrl(url)));
     QEventLoop loop;
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    QTimer::singleShot(kGetTimeoutMs, &loop, &QEventLoop::quit);
+    QTimer::singleShot(kGetTimeoutMs, Qt::PreciseTimer, &loop, &QEventLoop::quit);
     if (!reply->isFinished())
         loop.exec();
     const QString body = QString::fromUtf8(reply->readAll());
