@@ -1,5 +1,7 @@
 #include "config/ConfigSk.h"
 
+#include "app/ProcessEnd.h"
+
 #include "config/ProtectedText.h"
 #include "config/StartupTexts.h"
 #include "ui/MessageDialogs.h"
@@ -104,7 +106,7 @@ ConfigSk::ConfigSk(QObject *parent, const QString &appDir)
         msg::showMessage(startup_texts::caption(),
                          startup_texts::missingSettingsMessage(defaultValue(SiteSupport).toString()),
                          nullptr);
-        ::exit(-1);
+        app::endProcess(-1);
     }
     g_instance = this;
 }

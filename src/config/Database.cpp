@@ -67,8 +67,9 @@ QString userFolder()
 {
     const QString folder = platform::userDataFolder();
     if (!QFileInfo(folder).isDir()) {
-        // The last level only: the data folder above belongs to the system.
-        if (QDir().mkdir(folder))
+        // A new account may not have its data folder yet: create the whole
+        // path, as the desktop's data-folder rules ask of programs.
+        if (QDir().mkpath(folder))
             qDebug().noquote() << QStringLiteral("%1文件夹创建成功").arg(folder);
         else
             qDebug().noquote() << QStringLiteral("%1文件夹创建失败").arg(folder);

@@ -11,8 +11,9 @@ QByteArray protectText(const QString &text)
     const QByteArray plain = text.toUtf8();
     const QByteArray sealed = platform::protectData(plain);
     if (sealed.isEmpty()) {
-        qWarning() << "protectText: per-user protection unavailable, value stored as base64";
-        return plain.toBase64();
+        // Never store a secret in the clear: without protection nothing is saved.
+        qWarning() << "protectText: per-user protection unavailable, value not stored";
+        return QByteArray();
     }
     return sealed.toBase64();
 }

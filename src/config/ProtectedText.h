@@ -7,8 +7,8 @@
 #include <QString>
 
 // Base64 of the protected UTF-8 bytes. When protection is impossible the
-// base64 of the plain UTF-8 is returned instead (and that fact is logged,
-// never the value). An empty text gives an empty result.
+// result is empty, so the secret is not saved rather than saved in the clear
+// (that fact is logged, never the value). An empty text gives an empty result.
 QByteArray protectText(const QString &text);
 
 // Reverses protectText. A value whose protection cannot be removed is read
