@@ -36,8 +36,9 @@ int parsePageCount(const QString &html, bool limitOn, const QString &limitText)
     const int end = html.indexOf(kLinkEnd, at);
     if (end <= at)
         return noPageCount();
+    // "</a>" cannot start inside the marker, so it ends at or after from.
     const int from = at + kPageMarker.size();
-    int count = from <= end ? html.mid(from, end - from).toInt(nullptr, 10) : 0;
+    int count = html.mid(from, end - from).toInt(nullptr, 10);
     if (count == 0)
         return noPageCount();
     if (limitOn) {
