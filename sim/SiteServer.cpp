@@ -9,7 +9,7 @@ namespace sim {
 
 namespace {
 
-constexpr int kWorkerThreads = 48; // every open keep-alive connection holds one
+constexpr int kWorkerThreads = 96; // every open keep-alive connection holds one
 
 // Value of the session cookie in a Cookie header; empty when absent.
 QString sessionToken(const std::string &cookieHeader)
