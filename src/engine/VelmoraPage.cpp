@@ -1,0 +1,3 @@
+#include "engine/VelmoraPage.h"
+
+VelmoraPage::VelmoraPage(QWidget *parent) : QWidget(parent) {}

@@ -1,0 +1,3 @@
+#include "passed/ThroughPage.h"
+
+ThroughPage::ThroughPage(QWidget *parent) : QWidget(parent) {}

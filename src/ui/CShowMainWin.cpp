@@ -1,0 +1,164 @@
+#include "ui/CShowMainWin.h"
+
+#include "account/DanUserLogin.h"
+#include "account/DuoUserLogin.h"
+#include "account/ShouSureLogin.h"
+#include "app/ProcessEnd.h"
+#include "config/ConfigSk.h"
+#include "config/Database.h"
+#include "config/StartupTexts.h"
+#include "engine/ShenQingPage.h"
+#include "engine/VelmoraPage.h"
+#include "extras/DaoRuExcel.h"
+#include "passed/ThroughPage.h"
+#include "ui/MessageDialogs.h"
+#include "ui/TitleWidget.h"
+#include "ui/ToolWidget.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDebug>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QMenu>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+// The pictures compiled into the program live in the core library, whose
+// resource initialiser the linker would otherwise drop.
+static void initResources()
+{
+    Q_INIT_RESOURCE(kestrov);
+}
+
+namespace {
+
+const char kTabStyle[] = "QTabBar::tab{min-width:40ex; min-height:10ex;}"
+                         "QTabBar::tab:hover{background:rgb(255, 255, 255, 100);}"
+                         "QTabBar::tab:selected{border-color: white;background:white;color:red;}";
+
+} // namespace
+
+CShowMainWin::CShowMainWin(QWidget *parent, const QString &appDir) : DropShadowWidget(parent)
+{
+    initResources();
+    const QString folder = appDir.isEmpty() ? QCoreApplication::applicationDirPath() : appDir;
+
+    setWindowFlags(windowFlags() & ~Qt::WindowMaximizeButtonHint);
+    setWindowFlags(Qt::FramelessWindowHint);
+    setWindowFlags(Qt::FramelessWindowHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint);
+    msg::setWindowBackground(this, 73, 165, 236);
+    setWindowIcon(QIcon(QStringLiteral(":/logo.ico")));
+
+    auto *settings = new ConfigSk(nullptr, folder);
+    settings->load();
+
+    db::grantProgramFolderAccess(folder);
+    if (!db::start(folder)) {
+        qDebug().noquote() << startup_texts::databaseMissingLog();
+        msg::showMessage(startup_texts::caption(),
+                         startup_texts::databaseFailureMessage(settings->siteSupport()), this);
+        app::endProcess(-1);
+    }
+    db::removeOldResults();
+
+    buildContent();
+    buildTray();
+}
+
+void CShowMainWin::buildContent()
+{
+    const ConfigSk *settings = ConfigSk::instance();
+    const QString title = settings->text(ConfigSk::ShowTitle);
+    setWindowTitle(title);
+
+    auto *titleBar = new TitleWidget(this);
+    connect(titleBar, &TitleWidget::sigShowMin, this, &QWidget::close);
+    titleBar->setTitle(title);
+
+    auto *toolBar = new ToolWidget(this);
+
+    m_tabs = new QTabWidget;
+    m_trialPage = new VelmoraPage(this);
+    m_passedPage = new ThroughPage(this);
+    m_tabs->addTab(m_trialPage, QStringLiteral("Velmora试用页面"));
+    m_tabs->addTab(m_passedPage, QStringLiteral("Velmora已通过页面"));
+
+    m_danUserLogin = new DanUserLogin(this);
+    m_shenQingPage = new ShenQingPage(this);
+    m_duoUserLogin = new DuoUserLogin(this);
+    if (settings->intValue(ConfigSk::DaoruExcel) == 1)
+        m_excelPanel = new DaoRuExcel(this);
+    if (settings->intValue(ConfigSk::ShowShenqing) == 1)
+        m_manualLoginPanel = new ShouSureLogin(this);
+
+    auto *sideColumn = new QVBoxLayout;
+    sideColumn->setObjectName(QStringLiteral("sideColumn"));
+    sideColumn->addWidget(m_danUserLogin);
+    sideColumn->addWidget(m_shenQingPage);
+    sideColumn->addWidget(m_duoUserLogin);
+    if (m_excelPanel)
+        sideColumn->addWidget(m_excelPanel);
+    if (m_manualLoginPanel)
+        sideColumn->addWidget(m_manualLoginPanel);
+    sideColumn->addStretch();
+
+    m_tabs->setStyleSheet(QString::fromUtf8(kTabStyle));
+
+    auto *middleRow = new QHBoxLayout;
+    middleRow->addWidget(m_tabs, 11);
+    middleRow->addLayout(sideColumn, 2);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(titleBar);
+    layout->addWidget(toolBar);
+    layout->addLayout(middleRow);
+    layout->setSpacing(0);
+    layout->setContentsMargins(0, 0, 0, 0);
+}
+
+void CShowMainWin::buildTray()
+{
+    m_trayIcon = new QSystemTrayIcon(this);
+    m_trayIcon->setIcon(QIcon(QStringLiteral(":/logo.ico")));
+    m_trayIcon->setToolTip(QStringLiteral("Velmora软件"));
+
+    m_quitAction = new QAction(QStringLiteral("退出"), this);
+    connect(m_quitAction, &QAction::triggered, this, &CShowMainWin::slotQuit);
+
+    m_trayMenu = new QMenu(this);
+    m_trayMenu->addAction(m_quitAction);
+    m_trayMenu->addSeparator();
+    m_trayIcon->setContextMenu(m_trayMenu);
+
+    m_trayIcon->show();
+    connect(m_trayIcon, &QSystemTrayIcon::activated, this, &CShowMainWin::iconActivated);
+}
+
+void CShowMainWin::iconActivated(QSystemTrayIcon::ActivationReason reason)
+{
+    if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick)
+        showNormal();
+}
+
+void CShowMainWin::slotQuit()
+{
+    qDebug() << "ddddddddddd";
+    app::endProcess(-1);
+}
+
+void CShowMainWin::closeEvent(QCloseEvent *event)
+{
+    if (QSystemTrayIcon::isSystemTrayAvailable()) {
+        DropShadowWidget::closeEvent(event);
+        return;
+    }
+    event->ignore();
+    showMinimized();
+}
+
+void CShowMainWin::reject()
+{
+    close();
+}

@@ -1,0 +1,63 @@
+#pragma once
+// The program's only main window: frameless, blue, with the title bar and
+// tool bar on top, the trial and passed pages in tabs and a column of side
+// panels. Its construction does the real start-up work (settings, program
+// folder, database). It lives in the system tray: minimising or closing
+// hides it, a tray click shows it again, the tray menu quits the program.
+
+#include "ui/DropShadowWidget.h"
+
+#include <QDebug> // start-up code that creates the window also logs
+#include <QString>
+#include <QSystemTrayIcon>
+
+class DanUserLogin;
+class DuoUserLogin;
+class QAction;
+class QMenu;
+class QProgressDialog;
+class QTabWidget;
+class ShenQingPage;
+class ThroughPage;
+class TitleWidget;
+class VelmoraPage;
+
+class CShowMainWin : public DropShadowWidget
+{
+    Q_OBJECT
+public:
+    // An empty appDir means the folder of the running executable. The
+    // construction ends the process when the settings file is missing or no
+    // database can be opened.
+    explicit CShowMainWin(QWidget *parent, const QString &appDir = QString());
+
+public slots:
+    void iconActivated(QSystemTrayIcon::ActivationReason reason);
+    // Ends the process at once with status -1.
+    void slotQuit();
+
+protected:
+    // Hides into the tray; where there is no tray, a hidden window could not
+    // be reached again, so it is minimised instead.
+    void closeEvent(QCloseEvent *event) override;
+    // Escape goes the same way as any other close request.
+    void reject() override;
+
+private:
+    void buildContent();
+    void buildTray();
+
+    QProgressDialog *m_updateProgress = nullptr;
+    QTabWidget *m_tabs = nullptr;
+    VelmoraPage *m_trialPage = nullptr;
+    ThroughPage *m_passedPage = nullptr;
+    DuoUserLogin *m_duoUserLogin = nullptr;
+    DanUserLogin *m_danUserLogin = nullptr;
+    ShenQingPage *m_shenQingPage = nullptr;
+    QWidget *m_excelPanel = nullptr;
+    QWidget *m_manualLoginPanel = nullptr;
+    QString m_updateName;
+    QSystemTrayIcon *m_trayIcon = nullptr;
+    QAction *m_quitAction = nullptr;
+    QMenu *m_trayMenu = nullptr;
+};
