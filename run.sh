@@ -24,15 +24,16 @@ case "$site_root" in
     "" | *.example* | http://127.0.0.1:* | http://localhost:*)
         echo "No real trial site configured: starting the simulated site."
         sim_log=build/sim/kestrov-sim.log
-        build/sim/kestrov-sim --port 0 --settings "$APP_DIR/kestrov.xdv" >"$sim_log" 2>&1 &
+        build/sim/kestrov-sim --port 0 --settings "$APP_DIR/kestrov.xdv" --defaults resources/kestrov.xdv >"$sim_log" 2>&1 &
         SIM_PID=$!
         for _ in $(seq 1 100); do
             grep -q "^listening on" "$sim_log" 2>/dev/null && break
             kill -0 "$SIM_PID" 2>/dev/null || { cat "$sim_log" >&2; exit 1; }
             sleep 0.1
         done
-        echo "Simulated site: $(sed -n 's/^listening on //p' "$sim_log" | head -n1)"
-        echo "Demo accounts: see sim/README.md"
+        sim_root=$(sed -n 's/^listening on //p' "$sim_log" | head -n1)
+        echo "Simulated site: $sim_root  (mark applications passed at $sim_root/admin)"
+        grep '^demo account' "$sim_log" || true
         ;;
 esac
 
