@@ -7,6 +7,7 @@
 #include "ui/MessageDialogs.h"
 
 #include <QApplication>
+#include <QDebug>
 #include <QFile>
 
 namespace app {

@@ -7,7 +7,6 @@
 
 #include "ui/DropShadowWidget.h"
 
-#include <QDebug> // start-up code that creates the window also logs
 #include <QString>
 #include <QSystemTrayIcon>
 
