@@ -50,6 +50,13 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     done
 fi
 
+# Root shells started without a login session have no runtime folder; the
+# single-instance lock lives there.
+if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+    export XDG_RUNTIME_DIR="/tmp/runtime-$(id -u)"
+    mkdir -p -m 700 "$XDG_RUNTIME_DIR"
+fi
+
 cd "$APP_DIR"
 status=0
 ./kestrov "$@" || status=$?
