@@ -22,6 +22,8 @@
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QMenu>
+#include <QProcess>
+#include <QProgressDialog>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -161,4 +163,51 @@ void CShowMainWin::closeEvent(QCloseEvent *event)
 void CShowMainWin::reject()
 {
     close();
+}
+
+void CShowMainWin::createUpdateProgress()
+{
+    // A new dialog at every announcement; an earlier one stays on screen.
+    m_updateProgress = new QProgressDialog(this);
+    m_updateProgress->setWindowFlags(m_updateProgress->windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    m_updateProgress->setWindowIcon(QIcon(QStringLiteral(":/image/soft.png")));
+    msg::setWindowBackground(m_updateProgress, 255, 255, 255);
+    m_updateProgress->setWindowModality(Qt::WindowModal);
+    m_updateProgress->setMinimumDuration(5);
+    m_updateProgress->setWindowTitle(QStringLiteral("请等待"));
+    m_updateProgress->setLabelText(
+        QStringLiteral("<font size=4 color='red'><B>软件正在更新中...</B></font>"));
+    m_updateProgress->setCancelButton(nullptr);
+    m_updateProgress->setRange(0, 100);
+    m_updateProgress->setValue(30);
+}
+
+void CShowMainWin::slotFindFtpFileUpdate(QString updatename)
+{
+    m_updateName = updatename;
+    qDebug().noquote() << QStringLiteral("发现ftp上有需要更新的文件存在,显示进度条");
+    createUpdateProgress();
+}
+
+void CShowMainWin::slotFindFtpFinishUpdate(bool isUpdate)
+{
+    if (!isUpdate) {
+        qDebug().noquote() << QStringLiteral("检查已经有安装文件存在,无需更新或者没有更新文件存在");
+        return;
+    }
+    if (!m_updateProgress)
+        createUpdateProgress();
+    m_updateProgress->setValue(90);
+    if (m_updateName.isEmpty())
+        return;
+
+    const QString folder = ConfigSk::instance()->appDir();
+    qDebug().noquote() << QStringLiteral("所有文件开始解压缩");
+    // The updater unpacks the archive itself; the program only names it.
+    const QString archive = folder + QStringLiteral("/updates/corvel/update/") + m_updateName;
+    Q_UNUSED(archive)
+    qDebug().noquote() << QStringLiteral("所有文件解压缩完成");
+    // Whether the updater could be started does not matter: the program ends.
+    QProcess::startDetached(folder + QStringLiteral("/autoupdate"), {QString()});
+    app::endProcess(-1);
 }

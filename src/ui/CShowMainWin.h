@@ -34,6 +34,12 @@ public slots:
     void iconActivated(QSystemTrayIcon::ActivationReason reason);
     // Ends the process at once with status -1.
     void slotQuit();
+    // Entry points for an update checker (the program has none of its own):
+    // an update file was found, and the update step has finished (true when
+    // there is an update to install, which hands over to the updater
+    // "autoupdate" in the program's folder and ends the process).
+    void slotFindFtpFileUpdate(QString updatename);
+    void slotFindFtpFinishUpdate(bool isUpdate);
 
 protected:
     // Hides into the tray; where there is no tray, a hidden window could not
@@ -45,6 +51,7 @@ protected:
 private:
     void buildContent();
     void buildTray();
+    void createUpdateProgress();
 
     QProgressDialog *m_updateProgress = nullptr;
     QTabWidget *m_tabs = nullptr;
