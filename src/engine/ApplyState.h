@@ -1,0 +1,28 @@
+#pragma once
+// Process-wide state of the apply engine shared by several pages: the stop
+// request of a run and the start and pause buttons of the apply control
+// panel. GUI thread only.
+//
+// The control panel registers its two buttons when it is built; the login
+// pages, the manual login confirmation and the trial engine enable and
+// disable them through the functions below. Until a panel exists (or after
+// it is gone) the button functions do nothing.
+
+class QPushButton;
+
+namespace engine {
+
+// The pause flag of the trial engine; false at start-up.
+bool stopRequested();
+void setStopRequest(bool requested);
+
+// Called once by the apply control panel with its two buttons.
+void registerApplyButtons(QPushButton *start, QPushButton *pause);
+// The registered buttons, or null.
+QPushButton *startButton();
+QPushButton *pauseButton();
+
+void setStartEnabled(bool enabled);
+void setPauseEnabled(bool enabled);
+
+} // namespace engine
