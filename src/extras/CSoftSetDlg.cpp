@@ -67,7 +67,6 @@ CSoftSetDlg::CSoftSetDlg(QWidget *parent) : QDialog(parent)
 
     auto *note = new QLabel(QString::fromUtf8(kNote));
     m_sureButton = new QPushButton(QStringLiteral("确定"));
-    m_sureButton->setObjectName(QStringLiteral("sureButton"));
     msg::setDialogButtonStyle(m_sureButton, QSize(75, 25));
     connect(m_sureButton, &QPushButton::clicked, this, &CSoftSetDlg::slotSureClick);
     auto *buttonRow = new QHBoxLayout;

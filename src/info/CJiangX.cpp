@@ -47,7 +47,6 @@ CJiangX::CJiangX(QWidget *parent) : QDialog(parent)
     explanation->setWordWrap(true);
 
     m_smtpButton = new QPushButton(QStringLiteral("开启smtp方法"));
-    m_smtpButton->setObjectName(QStringLiteral("smtpButton"));
     msg::setDialogButtonStyle(m_smtpButton, QSize(82, 25));
     connect(m_smtpButton, &QPushButton::clicked, this, &CJiangX::slotMailUse);
     auto *smtpRow = new QHBoxLayout;
