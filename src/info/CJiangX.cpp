@@ -19,11 +19,11 @@
 
 namespace {
 
-const int kMoodTileHeight = 60;
+// Tall enough for the 48-pixel faces over a caption of font size 6.
+const int kMoodTileHeight = 88;
 
-const char kExplanation[] = "1. 每天点击一次上面的任意一个按钮参与活动，每天只计一次；<br>"
-                            "2. 两个按钮中间的数字是您已参与的天数；<br>"
-                            "3. 活动结果在每个月月末通过邮件通知，请填写您常用的邮箱。<br>"
+const char kExplanation[] = "1. 每天点击任意一个按钮参与一次，每天只计一次；<br>"
+                            "2. 活动结果在每个月月末通过邮件通知。<br>"
                             "设置发送的邮箱地址(支持163，126，qq邮箱，其他暂不支持):";
 
 CToolButton *moodButton(const char *picture, const char *caption, QWidget *parent)
@@ -48,9 +48,15 @@ CJiangX::CJiangX(QWidget *parent) : QDialog(parent)
 
     m_smtpButton = new QPushButton(QStringLiteral("开启smtp方法"));
     msg::setDialogButtonStyle(m_smtpButton, QSize(82, 25));
+    // The caption must fit the button's fixed width at any desktop font size.
+    QFont smtpFont = m_smtpButton->font();
+    smtpFont.setPixelSize(12);
+    m_smtpButton->setFont(smtpFont);
     connect(m_smtpButton, &QPushButton::clicked, this, &CJiangX::slotMailUse);
     auto *smtpRow = new QHBoxLayout;
-    smtpRow->addWidget(new QLabel(QStringLiteral("如设置成qq邮箱，请将smtp服务开启，否则我们无法收到")));
+    auto *smtpNote = new QLabel(QStringLiteral("如设置成qq邮箱，请将smtp服务开启，否则我们无法收到"));
+    smtpNote->setWordWrap(true);
+    smtpRow->addWidget(smtpNote, 1);
     smtpRow->addWidget(m_smtpButton);
 
     m_addressEdit = new QLineEdit;
@@ -68,6 +74,7 @@ CJiangX::CJiangX(QWidget *parent) : QDialog(parent)
     mailRow->addWidget(m_saveCheck);
 
     auto *layout = new QVBoxLayout(this);
+    layout->setSpacing(4);
     layout->addWidget(buildMoodRow());
     layout->addWidget(explanation);
     layout->addLayout(smtpRow);
