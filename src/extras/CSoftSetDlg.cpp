@@ -181,7 +181,7 @@ void CSoftSetDlg::slotSureClick()
 {
     ConfigSk *settings = ConfigSk::instance();
     settings->store(ConfigSk::MainAutologin, m_saveInfoCheck->isChecked() ? 1 : 0);
-    if (settings->intValue(ConfigSk::ShowYsq) == 1 && m_ysqCheck)
+    if (m_ysqCheck) // offered only while "show/ysq" is 1
         settings->store(ConfigSk::YsqRun, m_ysqCheck->isChecked() ? 1 : 0);
 
     settings->store(ConfigSk::MainLguser, m_userEdit->text().trimmed());
@@ -191,13 +191,9 @@ void CSoftSetDlg::slotSureClick()
     settings->store(ConfigSk::MainWaitsec, soft_set::pauseSeconds(m_pauseCombo->currentText()));
 
     // Manual login needs the page on screen, so it switches the page on.
-    if (m_shouLoginCheck->isChecked()) {
-        settings->store(ConfigSk::ShowShoulogin, 1);
+    settings->store(ConfigSk::ShowShoulogin, m_shouLoginCheck->isChecked() ? 1 : 0);
+    if (m_shouLoginCheck->isChecked())
         m_showShenqingCheck->setChecked(true);
-        settings->store(ConfigSk::ShowShenqing, 1);
-    } else {
-        settings->store(ConfigSk::ShowShoulogin, 0);
-    }
     settings->store(ConfigSk::ShowShenqing, m_showShenqingCheck->isChecked() ? 1 : 0);
     settings->store(ConfigSk::ShowKuaijielogin, m_kuaijieLoginCheck->isChecked() ? 1 : 0);
     close();

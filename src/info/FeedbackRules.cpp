@@ -21,7 +21,7 @@ ClickOutcome judgeClick(const QString &address, const QString &password, const Q
         return ClickOutcome::MissingMailData;
     if (!isSupportedMailAddress(trimmedAddress))
         return ClickOutcome::UnsupportedProvider;
-    if (lastClick.isValid() && lastClick == today)
+    if (lastClick == today)
         return ClickOutcome::AlreadyToday;
     return ClickOutcome::Counted;
 }

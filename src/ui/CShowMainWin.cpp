@@ -203,9 +203,8 @@ void CShowMainWin::slotFindFtpFinishUpdate(bool isUpdate)
 
     const QString folder = ConfigSk::instance()->appDir();
     qDebug().noquote() << QStringLiteral("所有文件开始解压缩");
-    // The updater unpacks the archive itself; the program only names it.
-    const QString archive = folder + QStringLiteral("/updates/corvel/update/") + m_updateName;
-    Q_UNUSED(archive)
+    // Nothing is unpacked here: the updater takes the archive from
+    // <folder>/updates/corvel/update/<update name> itself.
     qDebug().noquote() << QStringLiteral("所有文件解压缩完成");
     // Whether the updater could be started does not matter: the program ends.
     QProcess::startDetached(folder + QStringLiteral("/autoupdate"), {QString()});
