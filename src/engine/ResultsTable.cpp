@@ -1,0 +1,61 @@
+#include "engine/ResultsTable.h"
+
+#include <QBrush>
+#include <QFont>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <iterator>
+
+namespace {
+
+const char kHeaderStyle[] = "QHeaderView::section {background-color:rgb(169,208,241);color: black;"
+                            "font-weight:bold;color:rgb(40,40,40);}";
+
+struct ColumnSpec
+{
+    const char *header;
+    int width;
+};
+
+const ColumnSpec kColumns[] = {{"商品名称", 130}, {"商品链接", 90}, {"试用份数", 70},
+                               {"申请人数", 70},  {"申请状态", 70}, {"用户", 120}};
+
+} // namespace
+
+ResultsTable::ResultsTable(QWidget *parent) : QTableWidget(parent)
+{
+    setFocusPolicy(Qt::NoFocus);
+    setColumnCount(int(std::size(kColumns)));
+    QStringList headers;
+    for (const ColumnSpec &column : kColumns)
+        headers << QString::fromUtf8(column.header);
+    setHorizontalHeaderLabels(headers);
+    for (int i = 0; i < columnCount(); ++i)
+        setColumnWidth(i, kColumns[i].width);
+    horizontalHeader()->setFixedHeight(25);
+    horizontalHeader()->setSectionsClickable(false);
+    horizontalHeader()->setStyleSheet(QString::fromUtf8(kHeaderStyle));
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+}
+
+void ResultsTable::appendResult(const ResultRow &row)
+{
+    const int index = rowCount();
+    verticalScrollBar()->setValue(index + 2);
+    insertRow(index);
+    const QString texts[] = {row.title, row.link, row.fenshu, row.renshu, row.status, row.user};
+    for (int column = 0; column < columnCount(); ++column) {
+        auto *item = new QTableWidgetItem(texts[column]);
+        item->setTextAlignment(Qt::AlignCenter);
+        if (column == LinkColumn)
+            item->setForeground(QBrush(QColor(0, 0, 255)));
+        if (column == StatusColumn) {
+            QFont font = item->font();
+            font.setBold(true);
+            item->setFont(font);
+            item->setForeground(QBrush(QColor(255, 0, 0)));
+        }
+        setItem(index, column, item);
+    }
+}
