@@ -1,0 +1,221 @@
+// Building the trial page's controls: texts, defaults and saved values.
+
+#include "engine/ApplyTexts.h"
+#include "engine/EngineTexts.h"
+#include "engine/ListingRules.h"
+#include "engine/VelmoraPage.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QIntValidator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QString text(const char *utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+
+bool switchOn(ConfigSk::Key key)
+{
+    return ConfigSk::instance()->intValue(key) == 1;
+}
+
+QLineEdit *numberField(const QString &value, const char *name)
+{
+    auto *field = new QLineEdit(value);
+    field->setObjectName(QString::fromLatin1(name));
+    return field;
+}
+
+QCheckBox *checkBox(const char *label, const char *name)
+{
+    auto *box = new QCheckBox(text(label));
+    box->setObjectName(QString::fromLatin1(name));
+    return box;
+}
+
+QHBoxLayout *row(std::initializer_list<QWidget *> widgets)
+{
+    auto *layout = new QHBoxLayout;
+    for (QWidget *widget : widgets)
+        layout->addWidget(widget);
+    layout->addStretch();
+    return layout;
+}
+
+} // namespace
+
+QLineEdit *VelmoraPage::addKeywordRow(QBoxLayout *stack, const char *label, ConfigSk::Key key,
+                                      const char *hint)
+{
+    auto *field = new QLineEdit(ConfigSk::instance()->text(key));
+    field->setObjectName(ConfigSk::keyName(key));
+    stack->addLayout(row({new QLabel(text(label)), field, new QLabel(text(hint))}));
+    return field;
+}
+
+QGroupBox *VelmoraPage::buildFilterGroup()
+{
+    auto *group = new QGroupBox(QStringLiteral("申请高级设置"));
+    auto *stack = new QVBoxLayout(group);
+    const char kHint[] = "<font color='red'>多个关键字以*隔开";
+    if (switchOn(ConfigSk::DaoruExcel)) {
+        m_paiIdEdit = addKeywordRow(stack, "申请时排除的ID:", ConfigSk::ShowKeywordPaiidStr, kHint);
+        connect(m_paiIdEdit, &QLineEdit::textChanged, this, &VelmoraPage::slotPaiChuChangedId);
+    }
+    if (switchOn(ConfigSk::ShowKeywordPai)) {
+        m_paiEdit = addKeywordRow(stack, "申请时排除的关键字:", ConfigSk::ShowKeywordPaiStr, kHint);
+        connect(m_paiEdit, &QLineEdit::textChanged, this, &VelmoraPage::slotPaiChuChanged);
+    }
+    if (switchOn(ConfigSk::ShowKeywordZhi)) {
+        m_zhiEdit = addKeywordRow(stack, "只申请关键字的商品:", ConfigSk::ShowKeywordZhiStr,
+                                  "<font color='red'>多个关键字以*隔开，如为空则申请所有");
+        connect(m_zhiEdit, &QLineEdit::textChanged, this, &VelmoraPage::slotZhiShenChanged);
+    }
+    if (switchOn(ConfigSk::ShowKeywordPrice)) {
+        m_priceLowEdit = numberField(QStringLiteral("0"), "priceLow");
+        m_priceLowEdit->setValidator(new QIntValidator(0, 100000, m_priceLowEdit));
+        m_priceHighEdit = numberField(QStringLiteral("10000"), "priceHigh");
+        m_priceHighEdit->setValidator(new QIntValidator(1, 100000, m_priceHighEdit));
+        stack->addLayout(row({new QLabel(QStringLiteral("只申请价格区段的商品:")), m_priceLowEdit,
+                              new QLabel(QStringLiteral("到")), m_priceHighEdit}));
+    }
+
+    auto *detectRow = new QHBoxLayout;
+    if (switchOn(ConfigSk::ShowEnumall)) {
+        m_afterAllBox = checkBox("申请所有商品后自动检测最新商品", "afterAllBox");
+        m_onlyNewBox = checkBox("只检测最新商品", "onlyNewBox");
+        for (QCheckBox *box : {m_afterAllBox, m_onlyNewBox}) {
+            box->setStyleSheet(QStringLiteral("QCheckBox{color:blue;font-weight:bold}"));
+            detectRow->addWidget(box, 1);
+        }
+        connect(m_afterAllBox, &QCheckBox::stateChanged, this, &VelmoraPage::slotHouTaiJianCe);
+        connect(m_onlyNewBox, &QCheckBox::stateChanged, this, &VelmoraPage::slotHouzhijiance_new);
+    }
+    stack->addLayout(detectRow);
+
+    m_pageTotalLabel = new QLabel(text(engine::texts::kPageTotal).arg(0));
+    m_currentPageLabel = new QLabel(text(engine::texts::kCurrentPage).arg(0));
+    m_currentProductLabel = new QLabel(text(engine::texts::kCurrentProduct));
+    m_pageTotalLabel->setObjectName(QStringLiteral("pageTotalLabel"));
+    m_currentPageLabel->setObjectName(QStringLiteral("currentPageLabel"));
+    m_currentProductLabel->setObjectName(QStringLiteral("currentProductLabel"));
+    auto *progressRow = new QHBoxLayout;
+    progressRow->addWidget(m_pageTotalLabel, 1);
+    progressRow->addWidget(m_currentPageLabel, 1);
+    progressRow->addWidget(m_currentProductLabel, 5);
+    stack->addLayout(progressRow);
+    return group;
+}
+
+QWidget *VelmoraPage::buildRightColumn()
+{
+    auto *column = new QWidget(this);
+    auto *layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(buildStatusGroup());
+    layout->addWidget(buildRangeGroup());
+    layout->addWidget(buildDirectoryGroup());
+    layout->addWidget(buildCategoryGroup());
+    layout->addWidget(buildSortGroup());
+    return column;
+}
+
+QGroupBox *VelmoraPage::buildStatusGroup()
+{
+    auto *group = new QGroupBox(QStringLiteral("当前申请状态"));
+    m_applyStatusLabel = new QLabel(text(engine::texts::kNothingApplied));
+    m_applyStatusLabel->setObjectName(QStringLiteral("applyStatusLabel"));
+    m_applyStatusLabel->setAlignment(Qt::AlignHCenter);
+    auto *layout = new QVBoxLayout(group);
+    layout->addWidget(m_applyStatusLabel);
+    return group;
+}
+
+QGroupBox *VelmoraPage::buildRangeGroup()
+{
+    auto *group = new QGroupBox(QStringLiteral("过滤申请"));
+    const QString thousand = QStringLiteral("1000");
+    m_fromPageEdit = numberField(QStringLiteral("1"), "fromPage");
+    m_toPageEdit = numberField(QStringLiteral("1"), "toPage");
+    m_pageLimitBox = checkBox("只采集前", "pageLimitBox");
+    m_pageLimitEdit = numberField(thousand, "pageLimit");
+    m_copiesBox = checkBox("只保留份数", "copiesBox");
+    m_copiesEdit = numberField(thousand, "copiesLimit");
+    m_applicantsBox = checkBox("只保留人数", "applicantsBox");
+    m_applicantsEdit = numberField(thousand, "applicantsLimit");
+
+    auto *layout = new QVBoxLayout(group);
+    layout->addLayout(
+        row({new QLabel(QStringLiteral("从第")), m_fromPageEdit, new QLabel(QStringLiteral("页到")),
+             m_toPageEdit, new QLabel(QStringLiteral("页"))}));
+    layout->addLayout(row({m_pageLimitBox, m_pageLimitEdit, new QLabel(QStringLiteral("页商品"))}));
+    layout->addLayout(row({m_copiesBox, m_copiesEdit, new QLabel(QStringLiteral("以上商品"))}));
+    layout->addLayout(row({m_applicantsBox, m_applicantsEdit, new QLabel(QStringLiteral("以下商品"))}));
+    return group;
+}
+
+QGroupBox *VelmoraPage::buildDirectoryGroup()
+{
+    auto *group = new QGroupBox(QStringLiteral("目录"));
+    auto *grid = new QGridLayout(group);
+    const int selected = ConfigSk::instance()->intValue(ConfigSk::DirType);
+    for (int dir = 0; dir < engine::kDirectoryCount; ++dir) {
+        m_dirRadios[dir] = new QRadioButton(engine::directoryRadioText(dir), group);
+        m_dirRadios[dir]->setObjectName(QStringLiteral("dirRadio%1").arg(dir));
+        m_dirRadios[dir]->setChecked(dir == selected);
+        connect(m_dirRadios[dir], &QRadioButton::clicked, this, &VelmoraPage::slotDirRadioClick);
+        grid->addWidget(m_dirRadios[dir], dir / 2, dir % 2);
+    }
+    return group;
+}
+
+QGroupBox *VelmoraPage::buildCategoryGroup()
+{
+    auto *group = new QGroupBox(QStringLiteral("分类"));
+    auto *grid = new QGridLayout(group);
+    m_categoryGroup = new QButtonGroup(group);
+    for (int id = 0; id < engine::kCategoryCount; ++id) {
+        auto *radio = new QRadioButton(engine::categoryRadioText(id), group);
+        radio->setObjectName(QStringLiteral("categoryRadio%1").arg(id));
+        m_categoryGroup->addButton(radio, id);
+        grid->addWidget(radio, id / 2, id % 2);
+    }
+    m_categoryGroup->button(0)->setChecked(true);
+    connect(m_categoryGroup, &QButtonGroup::idClicked, this, &VelmoraPage::slotFenLeiClick);
+    return group;
+}
+
+QGroupBox *VelmoraPage::buildSortGroup()
+{
+    auto *group = new QGroupBox(QStringLiteral("排序方式"));
+    auto *layout = new QVBoxLayout(group);
+    m_sortGroup = new QButtonGroup(group);
+    for (int id = 0; id < engine::kSortCount; ++id) {
+        auto *radio = new QRadioButton(group);
+        radio->setObjectName(QStringLiteral("sortRadio%1").arg(id));
+        m_sortGroup->addButton(radio, id);
+        m_sortCombos[id] = new QComboBox(group);
+        m_sortCombos[id]->setObjectName(QStringLiteral("sortCombo%1").arg(id));
+        m_sortCombos[id]->addItems(engine::sortComboItems(id));
+        m_sortCombos[id]->setEnabled(id == 0);
+        connect(m_sortCombos[id], QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+                &VelmoraPage::slotPaixuComobo);
+        auto *line = new QHBoxLayout;
+        line->addWidget(radio, 1);
+        line->addWidget(m_sortCombos[id], 12);
+        layout->addLayout(line);
+    }
+    m_sortGroup->button(0)->setChecked(true);
+    connect(m_sortGroup, &QButtonGroup::idClicked, this, &VelmoraPage::slotPaixuRadioClick);
+    return group;
+}

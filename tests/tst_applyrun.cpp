@@ -1,0 +1,568 @@
+// Runs of the trial engine end to end over the simulated site, checked
+// through the results table, the labels, the buttons and the site's request
+// log: accounts and intervals, the statuses of the site's answers, filters,
+// keyword searches, pauses, the detect-newest loop and imported links.
+
+#include "testutil.h"
+
+#include "SimSite.h"
+#include "account/CPostWeb.h"
+#include "config/ConfigSk.h"
+#include "config/Database.h"
+#include "engine/AppliedList.h"
+#include "engine/ApplyState.h"
+#include "engine/ResultsTable.h"
+#include "engine/ShenQingPage.h"
+#include "engine/VelmoraPage.h"
+#include "ui/MessageDialogs.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSqlQuery>
+#include <QTimer>
+#include <functional>
+#include <memory>
+
+using Settings = QMap<ConfigSk::Key, QVariant>;
+using Fields = QMap<QString, QString>; // object name → text; "box:NAME" ticks a box
+Q_DECLARE_METATYPE(Settings)
+Q_DECLARE_METATYPE(Fields)
+Q_DECLARE_METATYPE(sim::Fault)
+
+namespace {
+
+const QString kDetailPath = QStringLiteral("/free/product/detail/");
+const QString kApplyPath = QStringLiteral("/ajaxhandle/applyfreegain");
+
+bool isListingTarget(const QString &target)
+{
+    return target.startsWith(QLatin1String("/free/list")) || target.startsWith(QLatin1String("/index6")) ||
+           target.startsWith(QLatin1String("/free/boutique")) ||
+           target.startsWith(QLatin1String("/free/rewardfree"));
+}
+
+QString labelText(QWidget *page, const char *name)
+{
+    QLabel *label = page->findChild<QLabel *>(QString::fromLatin1(name));
+    return label ? label->text() : QString();
+}
+
+// Calls action once, from the event loop, as soon as condition holds.
+void whenever(QObject *owner, std::function<bool()> condition, std::function<void()> action)
+{
+    auto *poll = new QTimer(owner);
+    QObject::connect(poll, &QTimer::timeout, owner, [poll, condition, action] {
+        if (!condition())
+            return;
+        poll->stop();
+        poll->deleteLater();
+        action();
+    });
+    poll->start(10);
+}
+
+} // namespace
+
+class TestApplyRun : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanupTestCase();
+
+    void twoAccountsWithInterval();
+    void statuses_data();
+    void statuses();
+    void filtersSkip_data();
+    void filtersSkip();
+    void alreadyAppliedSkipsAccount();
+    void listingRunWithTwoAccounts();
+    void keywordSearch();
+    void pauseDuringListing();
+    void detectNewestEndsOnPause();
+    void importedLinks_data();
+    void importedLinks();
+
+private:
+    std::unique_ptr<VelmoraPage> makePage(const QStringList &keys, const Settings &settings = {},
+                                          const Fields &fields = {});
+    QString freshProductLink();
+    QList<sim::LogEntry> requests(const QString &prefix, const QString &method = QStringLiteral("GET")) const;
+    QStringList listingRequests() const;
+    void storeImportedLinks(const QVariant &murl);
+
+    sim::SimSite m_site;
+    QTemporaryDir m_appDir;
+    ConfigSk *m_config = nullptr;
+    std::unique_ptr<ShenQingPage> m_panel;
+    QMap<QString, CPostWeb *> m_clients; // by client-map key
+    QStringList m_dialogs;
+    int m_nextProduct = 0;
+};
+
+void TestApplyRun::initTestCase()
+{
+    QVERIFY(m_site.start() != 0);
+    QVERIFY(m_appDir.isValid());
+    QVERIFY(QDir::setCurrent(m_appDir.path())); // the page dump goes to the working directory
+    QVERIFY(m_site.writeSettings(m_appDir.filePath(QStringLiteral("kestrov.xdv"))));
+    m_config = new ConfigSk(nullptr, m_appDir.path());
+    m_config->load();
+    QVERIFY(db::start(m_appDir.path()));
+    m_panel = std::make_unique<ShenQingPage>(nullptr);
+    msg::setAnswerHook([this](const QString &caption, const QString &text, const QStringList &buttons) {
+        m_dialogs << caption + QLatin1Char('|') + text + QLatin1Char('|') + buttons.join(QLatin1Char(','));
+        return 0;
+    });
+
+    // Logged-in clients, and one whose password is wrong (no session).
+    const QMap<QString, QString> keys{{"demo01&&tb_alice", "demo01"},
+                                      {"demo02&&tb_bob", "demo02"},
+                                      {"demo04&&tb_alice", "demo04"},
+                                      {"demo05", "demo05"}};
+    QList<sim::Account> accounts = sim::SimSite::demoAccounts();
+    int loggedIn = 0;
+    for (auto it = keys.cbegin(); it != keys.cend(); ++it) {
+        for (const sim::Account &account : accounts) {
+            if (account.name != it.value())
+                continue;
+            auto *client = new CPostWeb(nullptr, account.name, account.password);
+            connect(client, &CPostWeb::sigLoginSucess, this, [&loggedIn] { ++loggedIn; });
+            m_clients.insert(it.key(), client);
+        }
+    }
+    m_clients.insert(QStringLiteral("demo03"),
+                     new CPostWeb(nullptr, QStringLiteral("demo03"), QStringLiteral("x")));
+    QTRY_VERIFY_WITH_TIMEOUT(loggedIn >= keys.size(), 30000);
+}
+
+void TestApplyRun::init()
+{
+    m_site.clearFaults();
+    m_site.clearRequestLog();
+    m_dialogs.clear();
+    const ConfigSk::Key switches[] = {
+        ConfigSk::DaoruExcel,       ConfigSk::ShowKeywordPai,   ConfigSk::ShowKeywordZhi,
+        ConfigSk::ShowKeywordPrice, ConfigSk::ShowEnumall,      ConfigSk::ShowYsq,
+        ConfigSk::YsqRun,           ConfigSk::ShowKuaijielogin, ConfigSk::MainWaitsec};
+    for (ConfigSk::Key key : switches)
+        m_config->setInMemory(key, 0);
+    m_config->setInMemory(ConfigSk::DaoruExcelZhi, 0);
+    m_config->setInMemory(ConfigSk::DirType, 1);
+    engine::setStartEnabled(true);
+    engine::setPauseEnabled(false);
+}
+
+void TestApplyRun::cleanupTestCase()
+{
+    msg::setAnswerHook(nullptr);
+    m_panel.reset();
+    delete m_config;
+    m_site.stop();
+}
+
+std::unique_ptr<VelmoraPage> TestApplyRun::makePage(const QStringList &keys, const Settings &settings,
+                                                    const Fields &fields)
+{
+    for (auto it = settings.cbegin(); it != settings.cend(); ++it)
+        m_config->setInMemory(it.key(), it.value());
+    auto page = std::make_unique<VelmoraPage>(nullptr);
+    QMap<QString, CPostWeb *> clients;
+    for (const QString &key : keys)
+        clients.insert(key, m_clients.value(key));
+    page->slotSendPostWeb(clients);
+    for (auto it = fields.cbegin(); it != fields.cend(); ++it) {
+        if (it.key().startsWith(QLatin1String("box:")))
+            page->findChild<QCheckBox *>(it.key().mid(4))->setChecked(true);
+        else
+            page->findChild<QLineEdit *>(it.key())->setText(it.value());
+    }
+    return page;
+}
+
+QString TestApplyRun::freshProductLink()
+{
+    // Every test applies for products nobody has applied for yet.
+    const QList<sim::Product> products = m_site.products(sim::Directory::List);
+    return m_site.productLink(products.at(m_nextProduct++ % products.size()).id);
+}
+
+QList<sim::LogEntry> TestApplyRun::requests(const QString &prefix, const QString &method) const
+{
+    QList<sim::LogEntry> found;
+    const QList<sim::LogEntry> log = m_site.requestLog();
+    for (const sim::LogEntry &entry : log) {
+        if (entry.method == method && entry.target.startsWith(prefix))
+            found << entry;
+    }
+    return found;
+}
+
+QStringList TestApplyRun::listingRequests() const
+{
+    QStringList targets;
+    const QList<sim::LogEntry> log = m_site.requestLog();
+    for (const sim::LogEntry &entry : log) {
+        if (entry.method == QLatin1String("GET") && isListingTarget(entry.target))
+            targets << entry.target;
+    }
+    return targets;
+}
+
+void TestApplyRun::storeImportedLinks(const QVariant &murl)
+{
+    QSqlQuery query;
+    QVERIFY(query.exec(QStringLiteral("delete from tbexcelpath")));
+    if (murl.isNull())
+        return;
+    QVERIFY(query.prepare(QStringLiteral("insert into tbexcelpath (mpath, murl) values (?, ?)")));
+    query.addBindValue(QStringLiteral("/tmp/links.xlsx"));
+    query.addBindValue(murl);
+    QVERIFY(query.exec());
+}
+
+void TestApplyRun::twoAccountsWithInterval()
+{
+    auto page = makePage({"demo02&&tb_bob", "demo01&&tb_alice"}, {{ConfigSk::MainWaitsec, 1}});
+    const QString link = freshProductLink();
+    page->startPost(link);
+
+    // Key order: demo01 first. Each account fetches the page itself.
+    const QList<sim::LogEntry> details = requests(kDetailPath);
+    const QList<sim::LogEntry> posts = requests(kApplyPath, QStringLiteral("POST"));
+    QCOMPARE(details.size(), 2);
+    QCOMPARE(posts.size(), 2);
+    QCOMPARE(details.at(0).account, QStringLiteral("demo01"));
+    QCOMPARE(posts.at(0).account, QStringLiteral("demo01"));
+    QCOMPARE(details.at(1).account, QStringLiteral("demo02"));
+    QCOMPARE(posts.at(1).account, QStringLiteral("demo02"));
+    const QString id = link.section(QLatin1Char('/'), -1);
+    QVERIFY(posts.at(0).body.startsWith("productid=" + id.toUtf8() + "&md="));
+    QVERIFY(posts.at(1).body.endsWith("&tbpkid=7202"));
+    // The second account begins after the interval.
+    const qint64 gap = details.at(1).ms - posts.at(0).ms;
+    QVERIFY2(gap >= 1000 && gap < 3000, qPrintable(QString::number(gap)));
+
+    ResultsTable *table = page->resultsTable();
+    QCOMPARE(table->rowCount(), 2);
+    QCOMPARE(table->item(0, ResultsTable::UserColumn)->text(), QStringLiteral("demo01"));
+    QCOMPARE(table->item(1, ResultsTable::UserColumn)->text(), QStringLiteral("demo02"));
+    QCOMPARE(table->item(1, ResultsTable::LinkColumn)->text(), link);
+    QCOMPARE(table->item(1, ResultsTable::StatusColumn)->text(), QStringLiteral("申请成功"));
+    QCOMPARE(labelText(page.get(), "applyStatusLabel"),
+             QStringLiteral("<font color='red' size=4><B>商品ID3正在申请中</B></font>"));
+    QVERIFY(labelText(page.get(), "timeLabel").contains(QStringLiteral("秒</b></font>")));
+    QFile dump(QStringLiteral("sour_page.txt"));
+    QVERIFY(dump.open(QIODevice::ReadOnly));
+    QVERIFY(QString::fromUtf8(dump.readAll()).contains(QStringLiteral("data-md=")));
+}
+
+void TestApplyRun::statuses_data()
+{
+    QTest::addColumn<QStringList>("keys");
+    QTest::addColumn<int>("rounds"); // product steps for the same product
+    QTest::addColumn<int>("endpoint");
+    QTest::addColumn<sim::Fault>("fault");
+    QTest::addColumn<QString>("status"); // of the last application
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("posts");
+
+    const QString taken = QStringLiteral("申请失败,已有其他账号申请过");
+    const QString applied = QStringLiteral("已申请");
+    const int apply = int(sim::Endpoint::Apply);
+    const int detail = int(sim::Endpoint::Detail);
+    const QStringList alice{"demo01&&tb_alice"};
+    auto body = [](const QByteArray &text) {
+        sim::Fault fault;
+        fault.body = text;
+        return fault;
+    };
+    sim::Fault none;
+    sim::Fault empty;
+    empty.emptyBody = true;
+    sim::Fault notJson;
+    notJson.notJson = true;
+    sim::Fault late;
+    late.delayMs = 6500;
+    sim::Fault noMd;
+    noMd.dropMarker = QStringLiteral("data-md=");
+    const QByteArray hugeMsg(2 << 20, 'a');
+
+    QTest::addRow("success") << alice << 1 << apply << none << "申请成功" << 1 << 1;
+    QTest::addRow("same account again") << alice << 2 << apply << none << taken << 1 << 2;
+    QTest::addRow("same shopping account")
+        << QStringList{"demo01&&tb_alice", "demo04&&tb_alice"} << 1 << apply << none << taken << 1 << 2;
+    QTest::addRow("no session") << QStringList{"demo03"} << 1 << apply << none << "本次操作需要登录" << 0
+                                << 1;
+    QTest::addRow("no binding") << QStringList{"demo05"} << 1 << apply << none << "请先绑定淘宝账号后再申请"
+                                << 0 << 1;
+    QTest::addRow("errorcode -11") << alice << 1 << apply
+                                   << body(R"({"errorcode":"-11","msg":"x","success":false})") << taken << 0
+                                   << 1;
+    QTest::addRow("empty body") << alice << 1 << apply << empty << applied << 0 << 1;
+    QTest::addRow("error page") << alice << 1 << apply << notJson << applied << 0 << 1;
+    QTest::addRow("truncated") << alice << 1 << apply << body(R"({"errorcode":"0","success":true,"msg":"ok)")
+                               << applied << 0 << 1;
+    QTest::addRow("huge msg") << alice << 1 << apply << body(R"({"success":false,"msg":")" + hugeMsg + "\"}")
+                              << QString::fromLatin1(hugeMsg) << 0 << 1;
+    QTest::addRow("answer too late") << alice << 1 << apply << late << applied << 0 << 1;
+    QTest::addRow("detail without md") << alice << 1 << detail << noMd << applied << 0 << 0;
+    QTest::addRow("detail without title, absurd numbers")
+        << alice << 1 << detail
+        << body("<html><head><meta charset=\"utf-8\"></head><body><span>提供份数 "
+                "<em>99999999999999999999999</em>"
+                "</span><b>1</b>人关注，<b>-99999999999999999999</b>人申请<div data-tbbound=\"[]\" "
+                "data-md=\"zz\" data-pid=\"1\"></div><a href=\"/user/logout\">退出</a></body></html>")
+        << "页面已过期，请刷新页面后重新申请" << 0 << 1;
+}
+
+void TestApplyRun::statuses()
+{
+    QFETCH(QStringList, keys);
+    QFETCH(int, rounds);
+    QFETCH(int, endpoint);
+    QFETCH(sim::Fault, fault);
+    QFETCH(QString, status);
+    QFETCH(int, rows);
+    QFETCH(int, posts);
+
+    m_site.setFault(sim::Endpoint(endpoint), fault);
+    auto page = makePage(keys);
+    const QString link = freshProductLink();
+    for (int round = 0; round < rounds; ++round)
+        page->startPost(link);
+
+    QCOMPARE(requests(kApplyPath, QStringLiteral("POST")).size(), posts);
+    QCOMPARE(page->resultsTable()->rowCount(), rows);
+    const QString product = labelText(page.get(), "currentProductLabel");
+    QVERIFY2(product.endsWith(QStringLiteral("   ") + status + QStringLiteral("</font>")),
+             qPrintable(product.left(200)));
+    QCOMPARE(product.contains(QStringLiteral(">跳过 ")), status != QStringLiteral("申请成功"));
+}
+
+void TestApplyRun::filtersSkip_data()
+{
+    QTest::addColumn<Settings>("settings");
+    QTest::addColumn<Fields>("fields");
+    QTest::addColumn<int>("details"); // detail fetches
+    QTest::addColumn<int>("posts");
+
+    QTest::addRow("no filter") << Settings{} << Fields{} << 1 << 1;
+    QTest::addRow("excluded id") << Settings{} << Fields{{"show/keyword_paiid_str", " 000000 * %ID% "}} << 0
+                                 << 0;
+    QTest::addRow("price outside the bounds") << Settings{{ConfigSk::ShowKeywordPrice, 1}}
+                                              << Fields{{"priceLow", "0"}, {"priceHigh", "1"}} << 1 << 0;
+    QTest::addRow("excluded keyword") << Settings{{ConfigSk::ShowKeywordPai, 1}}
+                                      << Fields{{"show/keyword_pai_str", "nothing*%TITLE%"}} << 1 << 0;
+    QTest::addRow("wanted keyword missing") << Settings{{ConfigSk::ShowKeywordZhi, 1}}
+                                            << Fields{{"show/keyword_zhi_str", "不会出现的词"}} << 1 << 0;
+    QTest::addRow("copies limit") << Settings{} << Fields{{"box:copiesBox", ""}, {"copiesLimit", "100000000"}}
+                                  << 1 << 0;
+    QTest::addRow("applicants limit")
+        << Settings{} << Fields{{"box:applicantsBox", ""}, {"applicantsLimit", "0"}} << 1 << 0;
+}
+
+void TestApplyRun::filtersSkip()
+{
+    QFETCH(Settings, settings);
+    QFETCH(Fields, fields);
+    QFETCH(int, details);
+    QFETCH(int, posts);
+
+    // An imported-links run of one product, started like the user starts it.
+    const QString link = freshProductLink();
+    const sim::Product product = m_site.product(link.section(QLatin1Char('/'), -1));
+    for (QString &text : fields) {
+        text.replace(QStringLiteral("%ID%"), product.id);
+        text.replace(QStringLiteral("%TITLE%"), product.title.left(2).toUpper());
+    }
+    storeImportedLinks(link + QStringLiteral("&"));
+    settings.insert(ConfigSk::DaoruExcel, 1);
+    settings.insert(ConfigSk::DaoruExcelZhi, 1);
+    auto page = makePage({"demo01&&tb_alice", "demo02&&tb_bob"}, settings, fields);
+    page->slotStartShenQing();
+
+    QVERIFY(m_dialogs.isEmpty());
+    // A failing filter ends the product: the second account is not tried.
+    QCOMPARE(requests(kDetailPath).size(), posts == 0 ? details : 2);
+    QCOMPARE(requests(kApplyPath, QStringLiteral("POST")).size(), posts == 0 ? 0 : 2);
+    QCOMPARE(page->resultsTable()->rowCount(), posts == 0 ? 0 : 2);
+    if (posts == 0)
+        QCOMPARE(labelText(page.get(), "currentProductLabel"), QStringLiteral("当前采集的名称"));
+}
+
+void TestApplyRun::alreadyAppliedSkipsAccount()
+{
+    auto page =
+        makePage({"demo01&&tb_alice", "demo02&&tb_bob"}, {{ConfigSk::ShowYsq, 1}, {ConfigSk::YsqRun, 1}});
+    const QString link = freshProductLink();
+    // demo01 applied for the product in an earlier session (the passed-list
+    // scan records such entries, here in another letter case).
+    engine::appliedList() << QStringLiteral("DEMO01&&") + link.toUpper();
+    page->startPost(link);
+    page->startPost(link);
+
+    const QList<sim::LogEntry> details = requests(kDetailPath);
+    QCOMPARE(details.size(), 1);
+    QCOMPARE(details.first().account, QStringLiteral("demo02"));
+    QCOMPARE(requests(kApplyPath, QStringLiteral("POST")).size(), 1);
+    QVERIFY(engine::appliedList().contains(QStringLiteral("demo02&&") + link));
+}
+
+void TestApplyRun::listingRunWithTwoAccounts()
+{
+    auto page = makePage({"demo01&&tb_alice", "demo02&&tb_bob"}, {{ConfigSk::DirType, 3}},
+                         {{"fromPage", "2"}, {"toPage", "5"}});
+    QVERIFY(m_panel->startButton()->isEnabled());
+    QTest::mouseClick(m_panel->startButton(), Qt::LeftButton); // the main window's connection
+    page->slotStartShenQing();
+
+    const QList<sim::Product> products = m_site.listingPage(QStringLiteral("/free/rewardfree"), 2);
+    QVERIFY(!products.isEmpty());
+    QCOMPARE(listingRequests(), (QStringList{"/free/rewardfree", "/free/rewardfree?pg=2"}));
+    ResultsTable *table = page->resultsTable();
+    QCOMPARE(table->rowCount(), 2 * products.size());
+    for (int i = 0; i < products.size(); ++i) {
+        QCOMPARE(table->item(2 * i, ResultsTable::LinkColumn)->text(), m_site.productLink(products.at(i).id));
+        QCOMPARE(table->item(2 * i, ResultsTable::UserColumn)->text(), QStringLiteral("demo01"));
+        QCOMPARE(table->item(2 * i + 1, ResultsTable::UserColumn)->text(), QStringLiteral("demo02"));
+    }
+    QCOMPARE(labelText(page.get(), "pageTotalLabel"), QStringLiteral("一共采集到2页"));
+    QCOMPARE(labelText(page.get(), "currentPageLabel"), QStringLiteral("当前采集第2页"));
+    QCOMPARE(labelText(page.get(), "applyStatusLabel"),
+             QStringLiteral("<font size=4 color='red'><B>采集完所有商品,程序停止</B></font>"));
+    // A run that ends by itself keeps its buttons.
+    QVERIFY(!m_panel->startButton()->isEnabled());
+    QVERIFY(m_panel->pauseButton()->isEnabled());
+}
+
+void TestApplyRun::keywordSearch()
+{
+    auto page = makePage({"demo01&&tb_alice"}, {{ConfigSk::ShowKeywordZhi, 1}},
+                         {{"show/keyword_zhi_str", "Lumi* ACME **Nordy"},
+                          {"box:applicantsBox", ""},
+                          {"applicantsLimit", "0"}});
+    page->slotStartShenQing();
+
+    QStringList expected;
+    int products = 0;
+    for (const char *word : {"Lumi", "ACME", "Nordy"}) {
+        const QString target = QStringLiteral("/free/list?keywords=") + QLatin1String(word);
+        expected << target << target + QStringLiteral("&pg=1");
+        products += m_site.listingPage(target, 1).size();
+    }
+    QCOMPARE(listingRequests(), expected);
+    QVERIFY(products > 0);
+    QCOMPARE(requests(kDetailPath).size(), products);
+    QCOMPARE(requests(kApplyPath, QStringLiteral("POST")).size(), 0);
+}
+
+void TestApplyRun::pauseDuringListing()
+{
+    auto page = makePage({"demo01&&tb_alice"}, {{ConfigSk::DirType, 0}, {ConfigSk::ShowEnumall, 1}},
+                         {{"box:afterAllBox", ""}, {"toPage", "2"}});
+    VelmoraPage *trial = page.get();
+    bool activeWhenPaused = false;
+    whenever(
+        trial, [this] { return !requests(kApplyPath, QStringLiteral("POST")).isEmpty(); },
+        [trial, &activeWhenPaused] {
+            activeWhenPaused = trial->runActive();
+            trial->slotStartShenQing(); // a second start during the run is ignored
+            trial->slotPauseShenQing();
+        });
+    page->slotStartShenQing();
+
+    QVERIFY(activeWhenPaused);
+    QVERIFY(!page->runActive());
+    // The run ended inside page 1; neither page 2 nor the detect-newest loop came.
+    QCOMPARE(listingRequests(), (QStringList{"/index6?try", "/index6?try&pg=1"}));
+    QVERIFY(requests(kApplyPath, QStringLiteral("POST")).size() <= 2);
+    QCOMPARE(m_dialogs,
+             QStringList{"提示|<font size=5 color=red><B>是否暂停软件申请操作？</B></font>|确定,取消"});
+    QCOMPARE(labelText(page.get(), "applyStatusLabel"),
+             QStringLiteral("<font color='red' size=4><B>商品申请已经暂停</B></font>"));
+    QVERIFY(m_panel->startButton()->isEnabled());
+    QVERIFY(!m_panel->pauseButton()->isEnabled());
+    QVERIFY(!engine::stopRequested());
+}
+
+void TestApplyRun::detectNewestEndsOnPause()
+{
+    // Every product is skipped after its detail page, so cycles are short.
+    auto page = makePage({"demo01&&tb_alice"}, {{ConfigSk::DirType, 2}, {ConfigSk::ShowEnumall, 1}},
+                         {{"box:onlyNewBox", ""}, {"box:applicantsBox", ""}, {"applicantsLimit", "0"}});
+    VelmoraPage *trial = page.get();
+    whenever(
+        trial, [this] { return listingRequests().size() >= 2; }, [trial] { trial->slotPauseShenQing(); });
+    page->findChild<QRadioButton *>("categoryRadio3")->click(); // categories play no part
+    page->slotStartShenQing();
+
+    const QStringList cycles = listingRequests();
+    QVERIFY(cycles.size() >= 2);
+    for (const QString &cycle : cycles)
+        QCOMPARE(cycle, QStringLiteral("/free/boutique"));
+    QVERIFY(m_panel->startButton()->isEnabled());
+    QVERIFY(!m_panel->pauseButton()->isEnabled());
+    QVERIFY(!engine::stopRequested());
+
+    // The next run starts normally.
+    m_site.clearRequestLog();
+    page->findChild<QCheckBox *>("onlyNewBox")->setChecked(false);
+    page->slotStartShenQing();
+    QCOMPARE(listingRequests(), (QStringList{"/free/boutique", "/free/boutique?pg=1"}));
+    QCOMPARE(
+        m_dialogs.last(),
+        QStringLiteral("提示|<font size=5 color=red><B>今天没有采集到新商品!明天再试下吧!</B></font>|确定"));
+}
+
+void TestApplyRun::importedLinks_data()
+{
+    QTest::addColumn<QVariant>("murl"); // null: no row
+    QTest::addColumn<int>("links");     // fresh links joined into murl as "%1&&%2&"
+    QTest::addColumn<QString>("dialog");
+
+    QTest::addRow("two links joined by &&") << QVariant(QStringLiteral("%1&&%2&")) << 2 << QString();
+    QTest::addRow("empty value") << QVariant(QStringLiteral("")) << 0 << QString();
+    QTest::addRow("no row") << QVariant() << 0
+                            << "错误|<font size=5 color=red><B>没有监测到可以申请的商品链接</B></font>|确定";
+}
+
+void TestApplyRun::importedLinks()
+{
+    QFETCH(QVariant, murl);
+    QFETCH(int, links);
+    QFETCH(QString, dialog);
+
+    QStringList expected;
+    QString value = murl.toString();
+    for (int i = 0; i < links; ++i) {
+        expected << freshProductLink();
+        value = value.arg(expected.last());
+    }
+    storeImportedLinks(murl.isNull() ? QVariant() : QVariant(value));
+    auto page = makePage({"demo01&&tb_alice"}, {{ConfigSk::DaoruExcel, 1}, {ConfigSk::DaoruExcelZhi, 1}});
+    page->slotStartShenQing();
+
+    QCOMPARE(listingRequests(), QStringList{"/free/list"}); // the site answers
+    QStringList posted;
+    for (const sim::LogEntry &entry : requests(kDetailPath))
+        posted << m_site.root() + entry.target;
+    QCOMPARE(posted, expected);
+    QCOMPARE(page->resultsTable()->rowCount(), links);
+    if (!dialog.isEmpty()) {
+        QCOMPARE(m_dialogs, QStringList{dialog});
+        return;
+    }
+    QVERIFY(m_dialogs.isEmpty());
+    QCOMPARE(labelText(page.get(), "applyStatusLabel"),
+             QStringLiteral("<font color='red' size=4><B>所有商品已申请完成</B></font>"));
+    QVERIFY(m_panel->startButton()->isEnabled());
+    QVERIFY(m_panel->pauseButton()->isEnabled());
+}
+
+KESTROV_TEST_MAIN(TestApplyRun)
+#include "tst_applyrun.moc"
