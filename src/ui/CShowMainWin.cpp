@@ -1,5 +1,6 @@
 #include "ui/CShowMainWin.h"
 
+#include "account/CPostWeb.h"
 #include "account/DanUserLogin.h"
 #include "account/DuoUserLogin.h"
 #include "account/ShouSureLogin.h"
@@ -39,6 +40,29 @@ namespace {
 const char kTabStyle[] = "QTabBar::tab{min-width:40ex; min-height:10ex;}"
                          "QTabBar::tab:hover{background:rgb(255, 255, 255, 100);}"
                          "QTabBar::tab:selected{border-color: white;background:white;color:red;}";
+
+// The pages meet only through these connections: a login on either login
+// page enables the start button, hands its clients to the trial page and
+// its accounts to the passed page and to the other login page; the apply
+// controls drive the trial page.
+void connectPages(DanUserLogin *dan, DuoUserLogin *duo, ShenQingPage *controls, VelmoraPage *trial,
+                  ThroughPage *passed)
+{
+    QObject::connect(dan, &DanUserLogin::SigLogSucToBtnState, controls, &ShenQingPage::slotLogSucToBtnState);
+    QObject::connect(dan, &DanUserLogin::SigSendPostWeb, trial, &VelmoraPage::slotSendPostWeb);
+    QObject::connect(dan, &DanUserLogin::SigSucDanUserPasswdMap, passed,
+                     &ThroughPage::slotSendSucessToThrough);
+    QObject::connect(duo, &DuoUserLogin::SigLogSucToBtnState, controls, &ShenQingPage::slotLogSucToBtnState);
+    QObject::connect(duo, &DuoUserLogin::SigSendPostWeb, trial, &VelmoraPage::slotSendPostWeb);
+    QObject::connect(duo, &DuoUserLogin::SigSucDuoUserPasswdMap, passed,
+                     &ThroughPage::slotSendSucessToThrough);
+    QObject::connect(dan, &DanUserLogin::SigSucDanUserPasswdMap, duo,
+                     &DuoUserLogin::slotFromDanSucUserPasswd);
+    QObject::connect(duo, &DuoUserLogin::SigSucDuoUserPasswdMap, dan,
+                     &DanUserLogin::slotFromDuoSucUserPasswd);
+    QObject::connect(controls, &ShenQingPage::sigStartShenqing, trial, &VelmoraPage::slotStartShenQing);
+    QObject::connect(controls, &ShenQingPage::sigPauseShenqing, trial, &VelmoraPage::slotPauseShenQing);
+}
 
 } // namespace
 
@@ -94,6 +118,7 @@ void CShowMainWin::buildContent()
         m_excelPanel = new DaoRuExcel(this);
     if (settings->intValue(ConfigSk::ShowShenqing) == 1)
         m_manualLoginPanel = new ShouSureLogin(this);
+    connectPages(m_danUserLogin, m_duoUserLogin, m_shenQingPage, m_trialPage, m_passedPage);
 
     auto *sideColumn = new QVBoxLayout;
     sideColumn->setObjectName(QStringLiteral("sideColumn"));
