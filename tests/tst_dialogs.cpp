@@ -192,7 +192,7 @@ void TestDialogs::pauseShownAndStored_data()
     QTest::addColumn<int>("confirmed");
     QTest::addRow("7 selects the item 7") << 7 << "7" << false << "" << 7;
     QTest::addRow("12 is the last item") << 12 << "12" << false << "" << 12;
-    QTest::addRow("typed 20 earlier is kept") << 20 << "20" << false << "" << 20;
+    QTest::addRow("20 matches no item: 3 shown and stored") << 20 << "3" << false << "" << 3;
     QTest::addRow("0 shows the first item") << 0 << "3" << false << "" << 3;
     QTest::addRow("negative shows the first item") << -5 << "3" << false << "" << 3;
     QTest::addRow("typed 15 stores 15") << 4 << "4" << true << "15" << 15;

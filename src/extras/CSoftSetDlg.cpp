@@ -146,9 +146,7 @@ QWidget *CSoftSetDlg::buildLoginGroup()
 void CSoftSetDlg::setInitialState()
 {
     const ConfigSk *settings = ConfigSk::instance();
-    const soft_set::PauseChoice pause = soft_set::pauseChoice(settings->intValue(ConfigSk::MainWaitsec));
-    m_pauseCombo->setCurrentIndex(pause.index);
-    m_pauseCombo->setEditText(pause.text);
+    m_pauseCombo->setCurrentIndex(soft_set::pauseIndex(settings->intValue(ConfigSk::MainWaitsec)));
 
     if (m_ysqCheck)
         m_ysqCheck->setChecked(soft_set::isChecked(settings->intValue(ConfigSk::YsqRun)));

@@ -14,16 +14,11 @@ QStringList pauseItems()
     return items;
 }
 
-PauseChoice pauseChoice(int storedSeconds)
+int pauseIndex(int storedSeconds)
 {
-    const int index = pauseItems().indexOf(QString::number(storedSeconds));
-    if (index >= 0)
-        return {index, QString::number(storedSeconds)};
-    // A pause typed earlier is shown as it was saved, so that confirming the
-    // dialog for another change keeps it.
-    if (storedSeconds > 0)
-        return {-1, QString::number(storedSeconds)};
-    return {0, QString::number(kFirstPause)};
+    // A pause that matches no item (also one typed earlier) shows the first
+    // item, which confirming then stores.
+    return qMax(0, pauseItems().indexOf(QString::number(storedSeconds)));
 }
 
 int pauseSeconds(const QString &text)

@@ -12,16 +12,9 @@ namespace soft_set {
 // The offered pauses between two applications: "3" to "12".
 QStringList pauseItems();
 
-// What the pause combo box shows for a stored pause: the index of the item
-// with that number, or -1 with the number as the edited text when no item
-// matches (a pause typed earlier), or the first item for a pause below one
-// second, which is no usable pause.
-struct PauseChoice
-{
-    int index;
-    QString text;
-};
-PauseChoice pauseChoice(int storedSeconds);
+// The pause combo box's item for a stored pause: the item with that number,
+// or the first item when no item matches.
+int pauseIndex(int storedSeconds);
 
 // The pause text read as a decimal whole number; anything else gives 0.
 int pauseSeconds(const QString &text);
