@@ -19,8 +19,7 @@
 
 namespace {
 
-// Tall enough for the 48-pixel faces over a caption of font size 6.
-const int kMoodTileHeight = 88;
+const int kMoodTileHeight = 60;
 
 const char kExplanation[] = "1. 每天点击任意一个按钮参与一次，每天只计一次；<br>"
                             "2. 活动结果在每个月月末通过邮件通知。<br>"

@@ -280,8 +280,12 @@ int main(int argc, char *argv[])
         ok &= save(sysButton(true, s.state), root + "/icon/sysButton/close" + s.suffix, "png");
     }
 
-    ok &= save(face(true), root + "/icon/sysButton/Laugh.ico1", "png");
-    ok &= save(face(false), root + "/icon/sysButton/Sad.ico1", "png");
+    // Small enough to stand over a large caption in a 60-pixel tile.
+    const auto small = [](const QImage &img) {
+        return img.scaled(28, 28, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    };
+    ok &= save(small(face(true)), root + "/icon/sysButton/Laugh.ico1", "png");
+    ok &= save(small(face(false)), root + "/icon/sysButton/Sad.ico1", "png");
 
     ok &= save(iconImage(QColor(46, 160, 110), drawBook), root + "/icon/title/explain.ico", "ico");
     ok &= save(iconImage(QColor(245, 145, 40), drawPeople), root + "/icon/title/daili.ico", "ico");
