@@ -6,13 +6,21 @@
 
 #include "SimSite.h"
 #include "account/CPostWeb.h"
+#include "account/DanUserLogin.h"
 #include "config/ConfigSk.h"
 #include "engine/AppliedList.h"
 #include "passed/FetcherRules.h"
 #include "passed/ThroughPage.h"
 #include "passed/ThroughWebview.h"
 #include "testutil.h"
+#include "ui/CShowMainWin.h"
+#include "ui/MessageDialogs.h"
 
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -49,6 +57,8 @@ private slots:
     void fetchingOffLoadsNothing();
     void loginFormThatKeepsComingBack();
     void waitListScanFeedsTheAppliedList();
+    // Last: the main window publishes its own settings holder.
+    void passedTabAfterLoginInTheMainWindow();
 
 private:
     ThroughWebview *loggedInFetcher(const QString &account);
@@ -312,6 +322,59 @@ void TestThroughWebview::waitListScanFeedsTheAppliedList()
     QVERIFY2(scanned.size() >= 2, qPrintable(scanned.join(',')));
     QCOMPARE(scanned.mid(0, 2),
              (QStringList{"/buyer/join/wait_list//00 waiter", "/buyer/join/wait_list//10 waiter"}));
+}
+
+void TestThroughWebview::passedTabAfterLoginInTheMainWindow()
+{
+    QTemporaryDir appDir;
+    const QString settingsPath = appDir.filePath(QStringLiteral("kestrov.xdv"));
+    QVERIFY(QFile::copy(QStringLiteral(KESTROV_SOURCE_DIR "/resources/kestrov.xdv"), settingsPath));
+    QFile::setPermissions(settingsPath, QFile::ReadOwner | QFile::WriteOwner);
+    QVERIFY(m_site.writeSettings(settingsPath));
+    {
+        QSettings file(settingsPath, QSettings::IniFormat);
+        file.setIniCodec("UTF8");
+        for (ConfigSk::Key key : {ConfigSk::RunDlqNum, ConfigSk::RunDlqTishi, ConfigSk::RunDlqSound})
+            file.setValue(ConfigSk::keyName(key), 1);
+    }
+    const QString account = QStringLiteral("watcher");
+    m_site.addAccount({account, QStringLiteral("watch'pw"), {{QStringLiteral("tb_watch"), 7888}}});
+    const sim::Product product = m_site.products(sim::Directory::Try).at(5);
+    QVERIFY(m_site.markPassed(account, product.id));
+    // A modal box of the login page must not block the run.
+    msg::setAnswerHook([](const QString &, const QString &, const QStringList &) { return 0; });
+
+    CShowMainWin window(nullptr, appDir.path());
+    ConfigSk::instance()->setInMemory(ConfigSk::RunSeconds, 1);
+    auto *single = window.findChild<DanUserLogin *>();
+    auto *passedPage = window.findChild<ThroughPage *>();
+    QVERIFY(single && passedPage);
+    QVERIFY(passedPage->fetchBox()->isChecked() && passedPage->popupBox()->isChecked() &&
+            passedPage->soundBox()->isChecked());
+    int beeps = 0;
+    passedPage->setBeeper([&beeps] { ++beeps; });
+
+    single->accountEdit()->setText(account);
+    single->boundNameEdit()->setText(QStringLiteral("tb_watch"));
+    single->passwordEdit()->setText(QStringLiteral("watch'pw"));
+    QTest::mouseClick(single->loginButton(), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(passedPage->table()->rowCount(), 1, kLoginTimeoutMs);
+    QCOMPARE(passedPage->table()->item(0, 2)->text(), m_site.productLink(product.id));
+    QCOMPARE(beeps, 1);
+    QMessageBox *announcement = nullptr;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        auto *box = qobject_cast<QMessageBox *>(widget);
+        if (box && box->isVisible() && box->windowTitle() == QStringLiteral("成功提示"))
+            announcement = box;
+    }
+    QVERIFY(announcement);
+    QVERIFY(announcement->text().contains(product.title.left(10) + QStringLiteral("..")));
+    announcement->close();
+
+    m_fetchers << passedPage->fetchers();
+    const QList<CPostWeb *> clients = single->clientMap().values();
+    qDeleteAll(clients);
+    msg::setAnswerHook(nullptr);
 }
 
 KESTROV_TEST_MAIN(TestThroughWebview)
