@@ -57,6 +57,7 @@ private slots:
     void decodeAccountLine();
     void fiveLineFile();
     void badInputKeepsTheValidLines();
+    void passwordsStayOutOfTheLog();
     void writtenFileReadsBack();
     void tableStoresProtectedPasswords();
     void tableAddsOnlyNewPairs();
@@ -178,6 +179,26 @@ void TestAccountFile::badInputKeepsTheValidLines()
     expected.append({"z", longest});
     file += QByteArray(8 * 1024 * 1024, 'q');
     QCOMPARE(read(file), expected);
+}
+
+QStringList &logged()
+{
+    static QStringList lines;
+    return lines;
+}
+
+void TestAccountFile::passwordsStayOutOfTheLog()
+{
+    QLoggingCategory::setFilterRules(QStringLiteral("default.debug=true"));
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext &, const QString &text) { logged() << text; });
+    const Records records = read(gbk("name*secret1\r\nsecret2\r\nname secret3\r\nname*secret4*x\r\n"));
+    qInstallMessageHandler(previous);
+    QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false"));
+
+    QCOMPARE(records, (Records{{"name", "secret1"}}));
+    QCOMPARE(logged().filter("curList").size(), 2);
+    QVERIFY(logged().filter("secret").isEmpty());
 }
 
 void TestAccountFile::writtenFileReadsBack()
