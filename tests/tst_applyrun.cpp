@@ -79,6 +79,7 @@ private slots:
     void statuses();
     void filtersSkip_data();
     void filtersSkip();
+    void lateDetailPage();
     void alreadyAppliedSkipsAccount();
     void listingRunWithTwoAccounts();
     void keywordSearch();
@@ -395,6 +396,29 @@ void TestApplyRun::filtersSkip()
         QCOMPARE(labelText(page.get(), "currentProductLabel"), QStringLiteral("当前采集的名称"));
 }
 
+void TestApplyRun::lateDetailPage()
+{
+    // The page shown before belongs to another product: nothing of it is
+    // read for the late one, and the next product is read normally.
+    auto page = makePage({"demo01&&tb_alice"});
+    page->startPost(freshProductLink());
+    sim::Fault slow;
+    slow.delayMs = 8500;
+    slow.times = 1;
+    m_site.setFault(sim::Endpoint::Detail, slow);
+    m_site.clearRequestLog();
+    page->startPost(freshProductLink());
+    QCOMPARE(requests(kApplyPath, QStringLiteral("POST")).size(), 0);
+    QCOMPARE(labelText(page.get(), "currentProductLabel"),
+             QStringLiteral("<font color=red size=4>跳过    已申请</font>"));
+
+    const QString next = freshProductLink();
+    page->startPost(next);
+    QCOMPARE(requests(kApplyPath, QStringLiteral("POST")).size(), 1);
+    QCOMPARE(page->resultsTable()->rowCount(), 2);
+    QCOMPARE(page->resultsTable()->item(1, ResultsTable::LinkColumn)->text(), next);
+}
+
 void TestApplyRun::alreadyAppliedSkipsAccount()
 {
     auto page =
@@ -438,6 +462,16 @@ void TestApplyRun::listingRunWithTwoAccounts()
     // A run that ends by itself keeps its buttons.
     QVERIFY(!m_panel->startButton()->isEnabled());
     QVERIFY(m_panel->pauseButton()->isEnabled());
+
+    // A pause after the run re-enables start and does not stop the next run.
+    page->slotPauseShenQing();
+    QVERIFY(m_panel->startButton()->isEnabled());
+    QVERIFY(!m_panel->pauseButton()->isEnabled());
+    m_site.clearRequestLog();
+    page->slotStartShenQing();
+    QCOMPARE(listingRequests(), (QStringList{"/free/rewardfree", "/free/rewardfree?pg=2"}));
+    QCOMPARE(requests(kApplyPath, QStringLiteral("POST")).size(), 2 * products.size());
+    QCOMPARE(table->rowCount(), 2 * products.size()); // the same products again: no new success
 }
 
 void TestApplyRun::keywordSearch()

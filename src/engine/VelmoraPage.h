@@ -104,6 +104,9 @@ private:
 
     // The product step for one account; false when a filter ended the product.
     bool applyWithAccount(const QString &link, const QString &shangid, const QString &key, CPostWeb *client);
+    // The detail page as the account sees it; "" when the load neither
+    // finished nor replaced the page shown before.
+    QString loadDetailPage(CPostWeb *client, const QString &link);
     engine::ContentFilterInputs contentFilterInputs() const;
     bool appliedListOn() const;
     bool detectBoxTicked(const QCheckBox *box) const;

@@ -2,6 +2,7 @@
 // the filters run, the application goes out and its status is shown.
 
 #include "account/CPostWeb.h"
+#include "account/CQWebView.h"
 #include "engine/AppliedList.h"
 #include "engine/ApplyFilters.h"
 #include "engine/ApplyRules.h"
@@ -16,6 +17,8 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QWebFrame>
+#include <QWebPage>
 
 namespace {
 
@@ -66,7 +69,7 @@ bool VelmoraPage::applyWithAccount(const QString &link, const QString &shangid, 
     if (!client || alreadyApplied(link, names.account))
         return true;
 
-    const QString html = client->loadUrlHtml(link);
+    const QString html = loadDetailPage(client, link);
     ConfigSk::writeTextFile(QStringLiteral("sour_page.txt"), html);
     const engine::ProductDetail detail =
         engine::parseDetailPage(html, names.boundMember, settings()->siteShopHome());
@@ -92,6 +95,25 @@ bool VelmoraPage::applyWithAccount(const QString &link, const QString &shangid, 
     ConfigSk::waitMs(settings()->intValue(ConfigSk::MainWaitsec) * 1000);
     showApplyTime(timer);
     return true;
+}
+
+QString VelmoraPage::loadDetailPage(CPostWeb *client, const QString &link)
+{
+    // When the load does not finish in time, the page may still show the
+    // previous product: its fields and md must not be read for this link.
+    QWebView *view = client->webView();
+    QWebFrame *frame = view->page()->mainFrame();
+    const QUrl before = frame->url();
+    bool loaded = false;
+    const QMetaObject::Connection finished =
+        connect(view, &QWebView::loadFinished, this, [&loaded](bool ok) { loaded = loaded || ok; });
+    const QString html = client->loadUrlHtml(link);
+    disconnect(finished);
+    if (loaded || frame->url() != before || before == QUrl(link))
+        return html;
+    qDebug().noquote() << QStringLiteral("detail_page_not_loaded") << link;
+    view->stop(); // a late answer must not end the next page's wait
+    return QString();
 }
 
 QString VelmoraPage::postAndReadResult(CPostWeb *client, const QString &link, const QString &shangid,
