@@ -1,26 +1,22 @@
-// The trial engine of the trial page: runs, the product step, the results
-// and the two special runs (detect newest products, imported links).
+// The runs of the trial engine: start, pause, the choice of mode, page
+// collection and the two special runs (detect newest products, imported
+// links). The product step itself is in VelmoraPagePost.cpp.
 
 #include "account/CPostWeb.h"
-#include "engine/AppliedList.h"
 #include "engine/ApplyFilters.h"
 #include "engine/ApplyRules.h"
 #include "engine/ApplyState.h"
 #include "engine/ApplyTexts.h"
-#include "engine/DetailPageParser.h"
 #include "engine/EngineTexts.h"
 #include "engine/ImportedLinks.h"
 #include "engine/ListingRules.h"
 #include "engine/PageCollector.h"
 #include "engine/PageScraper.h"
-#include "engine/ResultsTable.h"
 #include "engine/VelmoraPage.h"
 #include "ui/MessageDialogs.h"
 
 #include <QCheckBox>
 #include <QDebug>
-#include <QElapsedTimer>
-#include <QLabel>
 #include <QLineEdit>
 
 namespace {
