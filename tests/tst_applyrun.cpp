@@ -79,6 +79,7 @@ private slots:
     void statuses();
     void filtersSkip_data();
     void filtersSkip();
+    void clientsAddedDuringRun();
     void lateDetailPage();
     void alreadyAppliedSkipsAccount();
     void listingRunWithTwoAccounts();
@@ -394,6 +395,27 @@ void TestApplyRun::filtersSkip()
     QCOMPARE(page->resultsTable()->rowCount(), posts == 0 ? 0 : 2);
     if (posts == 0)
         QCOMPARE(labelText(page.get(), "currentProductLabel"), QStringLiteral("当前采集的名称"));
+}
+
+void TestApplyRun::clientsAddedDuringRun()
+{
+    // A login during the product step: accounts behind the current key take
+    // part in this product, accounts before it from the next product on.
+    auto page = makePage({"demo02&&tb_bob"});
+    VelmoraPage *trial = page.get();
+    whenever(
+        trial, [this] { return !requests(kDetailPath).isEmpty(); },
+        [this, trial] {
+            trial->slotSendPostWeb({{"demo01&&tb_alice", m_clients.value("demo01&&tb_alice")},
+                                    {"demo05", m_clients.value("demo05")}});
+        });
+    page->startPost(freshProductLink());
+    page->startPost(freshProductLink());
+
+    QStringList accounts;
+    for (const sim::LogEntry &entry : requests(kDetailPath))
+        accounts << entry.account;
+    QCOMPARE(accounts, (QStringList{"demo02", "demo05", "demo01", "demo02", "demo05"}));
 }
 
 void TestApplyRun::lateDetailPage()
