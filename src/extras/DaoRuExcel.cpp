@@ -1,12 +1,84 @@
 #include "extras/DaoRuExcel.h"
 
+#include "config/ConfigSk.h"
+#include "extras/ExcelImport.h"
+#include "extras/ExcelLinkStore.h"
+#include "extras/ExcelLinks.h"
+#include "ui/MessageDialogs.h"
+
+#include <QCheckBox>
+#include <QFileDialog>
 #include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 DaoRuExcel::DaoRuExcel(QWidget *parent) : QWidget(parent)
 {
     auto *box = new QGroupBox(QStringLiteral("excel导入链接"), this);
     box->setStyleSheet(QStringLiteral("QGroupBox::title{color:white}"));
+
+    m_pathEdit = new QLineEdit(box);
+    m_pathEdit->setFocusPolicy(Qt::NoFocus);
+    auto *pathRow = new QHBoxLayout;
+    pathRow->addWidget(new QLabel(QStringLiteral("自动导入路径:"), box));
+    pathRow->addWidget(m_pathEdit);
+
+    auto *importButton = new QPushButton(QStringLiteral("导入"), box);
+    msg::setDialogButtonStyle(importButton, QSize(65, 25));
+    m_onlyBox = new QCheckBox(QStringLiteral("仅申请excel"), box);
+    m_onlyBox->setChecked(ConfigSk::instance()->intValue(ConfigSk::DaoruExcelZhi) == 1);
+    auto *buttonRow = new QHBoxLayout;
+    buttonRow->addWidget(importButton);
+    buttonRow->addWidget(m_onlyBox);
+
+    auto *rows = new QVBoxLayout(box);
+    rows->addLayout(pathRow);
+    rows->addLayout(buttonRow);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(box);
+
+    connect(importButton, &QPushButton::clicked, this, &DaoRuExcel::sltDaorun);
+    connect(m_onlyBox, &QCheckBox::clicked, this, &DaoRuExcel::sltJinShenqing);
+
+    if (const std::optional<QString> path = excel_store::storedPath())
+        importPath(*path);
+}
+
+void DaoRuExcel::importPath(const QString &path)
+{
+    const QString host = excel_links::siteHost(ConfigSk::instance()->siteRoot());
+    const excel_import::Result result = excel_import::importWorkbook(path, host);
+    switch (result.outcome) {
+    case excel_import::Outcome::Failed:
+        msg::showChoice(QMessageBox::Critical, QStringLiteral("错误"),
+                        QStringLiteral("<font size=5 color=red><B>导入excel文件失败！</B></font>"),
+                        {QStringLiteral("确定")});
+        break;
+    case excel_import::Outcome::NoLinks:
+        msg::showChoice(QMessageBox::Information, QStringLiteral("提示"),
+                        QStringLiteral("<font size=5 color=red><B>没有监测到Velmora链接！</B></font>"),
+                        {QStringLiteral("确定")});
+        break;
+    case excel_import::Outcome::Imported:
+        m_pathEdit->setText(result.nativePath);
+        break;
+    }
+}
+
+void DaoRuExcel::sltDaorun()
+{
+    QFileDialog dialog(this, QStringLiteral("选择导入的excel文件名"), QStringLiteral("."),
+                       QStringLiteral("Excel Files(*.xls *.xlsx)"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    importPath(dialog.selectedFiles().first());
+}
+
+void DaoRuExcel::sltJinShenqing()
+{
+    ConfigSk::instance()->store(ConfigSk::DaoruExcelZhi, m_onlyBox->isChecked() ? 1 : 0);
 }

@@ -1,0 +1,28 @@
+#pragma once
+// The stored import in the table tbexcelpath of the program's database: at
+// most one row with the workbook's path (mpath) and its links joined by "&"
+// (murl). The import panel writes it; the imported-links run reads it.
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace excel_store {
+
+// mpath of the first row; nothing when there is no row or the table cannot
+// be read.
+std::optional<QString> storedPath();
+// murl of the first row, as stored.
+std::optional<QString> storedLinkText();
+// The links of murl: split at "&", empty pieces kept (they are skipped by
+// whoever applies for the links). Nothing when there is no row or the
+// table cannot be read.
+std::optional<QStringList> storedLinks();
+
+// Replaces every row by one row with the path and the joined links, in one
+// transaction. False when the database refused it; the old row then stays.
+bool replace(const QString &path, const QString &joinedLinks);
+// Deletes every row.
+bool clear();
+
+} // namespace excel_store
