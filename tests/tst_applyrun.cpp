@@ -14,6 +14,7 @@
 #include "engine/ResultsTable.h"
 #include "engine/ShenQingPage.h"
 #include "engine/VelmoraPage.h"
+#include "extras/ExcelLinkStore.h"
 #include "ui/MessageDialogs.h"
 
 #include <QCheckBox>
@@ -21,7 +22,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSqlQuery>
 #include <QTimer>
 #include <functional>
 #include <memory>
@@ -217,14 +217,9 @@ QStringList TestApplyRun::listingRequests() const
 
 void TestApplyRun::storeImportedLinks(const QVariant &murl)
 {
-    QSqlQuery query;
-    QVERIFY(query.exec(QStringLiteral("delete from tbexcelpath")));
-    if (murl.isNull())
-        return;
-    QVERIFY(query.prepare(QStringLiteral("insert into tbexcelpath (mpath, murl) values (?, ?)")));
-    query.addBindValue(QStringLiteral("/tmp/links.xlsx"));
-    query.addBindValue(murl);
-    QVERIFY(query.exec());
+    QVERIFY(excel_store::clear());
+    if (!murl.isNull())
+        QVERIFY(excel_store::replace(QStringLiteral("/tmp/links.xlsx"), murl.toString()));
 }
 
 void TestApplyRun::twoAccountsWithInterval()

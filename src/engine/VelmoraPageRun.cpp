@@ -8,11 +8,11 @@
 #include "engine/ApplyState.h"
 #include "engine/ApplyTexts.h"
 #include "engine/EngineTexts.h"
-#include "engine/ImportedLinks.h"
 #include "engine/ListingRules.h"
 #include "engine/PageCollector.h"
 #include "engine/PageScraper.h"
 #include "engine/VelmoraPage.h"
+#include "extras/ExcelLinkStore.h"
 #include "ui/MessageDialogs.h"
 
 #include <QCheckBox>
@@ -195,17 +195,17 @@ void VelmoraPage::applyExcelLinks()
         return;
     }
     qDebug().noquote() << QStringLiteral("excel_number_%1").arg(count);
-    QStringList links;
-    if (!engine::readImportedLinks(&links)) {
+    const std::optional<QStringList> stored = excel_store::storedLinks();
+    if (!stored) {
         msg::showChoice(kCriticalIcon, text(engine::texts::kError), text(engine::texts::kNoImportedLinks),
                         okButton);
         return;
     }
     setStartEnabled(false);
     setPauseEnabled(true);
-    qDebug().noquote() << QStringLiteral("excel_post_urllist") << links;
+    qDebug().noquote() << QStringLiteral("excel_post_urllist") << *stored;
     // Every link is applied for; a pause made meanwhile ends with the run.
-    for (const QString &link : qAsConst(links)) {
+    for (const QString &link : *stored) {
         if (!link.isEmpty())
             startPost(link);
     }
