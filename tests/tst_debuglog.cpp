@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <ctime>
 #include <vector>
 
 using namespace Utility::OutputDebug;
@@ -49,6 +50,7 @@ private slots:
     void manyProducersKeepTheirOrder();
     void rollsOverAfterTheBatchThatReachesTheLimit();
     void handlerTagsAndTexts();
+    void handlerStampsLocalTime();
 };
 
 void TestDebugLog::lineFormat_data()
@@ -171,6 +173,31 @@ void TestDebugLog::handlerTagsAndTexts()
     const QString text = readAll(dir.path() + QLatin1Char('/') + logFiles(dir.path()).first());
     QVERIFY2(text.contains(QStringLiteral(" plain line\r\n")), qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral(" [Warning]warned 7\r\n")), qPrintable(text));
+}
+
+void TestDebugLog::handlerStampsLocalTime()
+{
+    // Eight hours east of UTC without daylight saving: a UTC stamp would be
+    // eight hours off.
+    const QByteArray oldTz = qgetenv("TZ");
+    qputenv("TZ", "CST-8");
+    tzset();
+    QTemporaryDir dir;
+    installThread(new Thread(false, true, dir.path(), QStringLiteral("kestrov")));
+    qDebug() << "stamped";
+    QTRY_COMPARE(countLines(dir.path()), 1);
+    const QDateTime expected = QDateTime::currentDateTimeUtc().addSecs(8 * 3600);
+    if (oldTz.isNull())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", oldTz);
+    tzset();
+
+    const QString line = readAll(dir.path() + QLatin1Char('/') + logFiles(dir.path()).first());
+    QDateTime stamped = QDateTime::fromString(line.left(21), QStringLiteral("yyyyMMdd hh:mm:ss.zzz"));
+    stamped.setTimeSpec(Qt::UTC);
+    QVERIFY2(stamped.isValid(), qPrintable(line));
+    QVERIFY2(qAbs(stamped.msecsTo(expected)) < 5000, qPrintable(line));
 }
 
 KESTROV_TEST_MAIN(TestDebugLog)

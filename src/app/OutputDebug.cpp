@@ -10,6 +10,7 @@
 #include <QTextStream>
 
 #include <atomic>
+#include <ctime>
 #include <memory>
 
 namespace Utility {
@@ -17,6 +18,20 @@ namespace OutputDebug {
 namespace {
 
 std::atomic<Thread *> g_thread{nullptr};
+
+// The local wall-clock time of now, as calendar fields. currentDateTime()
+// re-reads the time-zone file on every call (several file-system calls per
+// message); localtime_r reads it once per process. The fields are carried in
+// a UTC-spec QDateTime so that nothing converts them again.
+QDateTime localNow()
+{
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    tm local{};
+    localtime_r(&now.tv_sec, &local);
+    return QDateTime(QDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday),
+                     QTime(local.tm_hour, local.tm_min, local.tm_sec, int(now.tv_nsec / 1000000)), Qt::UTC);
+}
 
 } // namespace
 
@@ -29,8 +44,10 @@ Thread::Thread(bool toDebugger, bool toFile, const QString &folder, const QStrin
 void Thread::append(LogRecord *record)
 {
     QMutexLocker lock(&m_mutex);
+    // The writer only sleeps on an empty list: one wake per batch is enough.
+    if (m_pending.isEmpty())
+        m_wait.wakeOne();
     m_pending.append(record);
-    m_wait.wakeOne();
 }
 
 void Thread::startAndWait(QThread::Priority priority)
@@ -91,8 +108,7 @@ void messageHandler(QtMsgType type, const QMessageLogContext &, const QString &t
     }
     if (!thread->toFile())
         return;
-    thread->append(new LogRecord(
-        LogRecord::make(QDateTime::currentDateTime(), platform::currentThreadId(), type, text)));
+    thread->append(new LogRecord(LogRecord::make(localNow(), platform::currentThreadId(), type, text)));
 }
 
 void installThread(Thread *thread)

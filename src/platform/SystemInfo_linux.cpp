@@ -38,7 +38,9 @@ quint32 processId()
 
 quint32 currentThreadId()
 {
-    return quint32(::gettid());
+    // One system call per thread, not per call: the debug log asks on every message.
+    static thread_local const quint32 id = quint32(::gettid());
+    return id;
 }
 
 } // namespace platform
