@@ -7,7 +7,11 @@
 //   BM_ListingPage/K     listing area + product split, directory kind K,
 //                        100 products
 //   BM_IndexOf*          one indexOf of an absent marker over the same text
+//
+// The summary lines compare each routine with one indexOf pass over a page of
+// the same size: the ratio says how many plain searches the routine costs.
 
+#include "PeerRatioReporter.h"
 #include "engine/DetailPageParser.h"
 #include "engine/PageScraper.h"
 
@@ -246,6 +250,17 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    benchmark::RunSpecifiedBenchmarks();
+    PeerRatioReporter reporter({
+        {"parseDetailPage / indexOf, 200 KiB detail page", "BM_DetailPage", "BM_IndexOfDetail/200"},
+        {"parseDetailPage / indexOf, markers last, 200 KiB", "BM_DetailPageSummaryLast/200",
+         "BM_IndexOfDetail/200"},
+        {"parseDetailPage / indexOf, markers last, 1 MiB", "BM_DetailPageSummaryLast/1024",
+         "BM_IndexOfDetail/1024"},
+        {"parseDetailPage / indexOf, markers last, 5 MiB", "BM_DetailPageSummaryLast/5120",
+         "BM_IndexOfDetail/5120"},
+        {"listingArea + splitListingProducts / indexOf", "BM_ListingPage/0", "BM_IndexOfListing/0"},
+        {"parsePageCount / indexOf, listing page", "BM_PageCount", "BM_IndexOfListing/0"},
+    });
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     return 0;
 }
