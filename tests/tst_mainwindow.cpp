@@ -75,6 +75,8 @@ private slots:
     void sideColumn_data();
     void sideColumn();
     void titleTabsAndTray();
+    void keepsItsStartSize_data();
+    void keepsItsStartSize();
     void titleBarButtons();
     void hidingWithoutTrayMinimises_data();
     void hidingWithoutTrayMinimises();
@@ -112,6 +114,36 @@ void TestMainWindow::sideColumn()
     auto started = startWindow({{ConfigSk::DaoruExcel, excel}, {ConfigSk::ShowShenqing, shenqing}});
     QVERIFY(started);
     QCOMPARE(sideColumnClasses(started->window.get()), expected);
+}
+
+void TestMainWindow::keepsItsStartSize_data()
+{
+    QTest::addColumn<int>("optional");
+    QTest::addRow("fewest rows and panels") << 0;
+    QTest::addRow("every row and panel") << 1;
+}
+
+// Start-up sets 1000 x 700; no page may force the window past that, or it
+// would not fit small screens.
+void TestMainWindow::keepsItsStartSize()
+{
+    QFETCH(int, optional);
+    QFile qss(QStringLiteral(KESTROV_SOURCE_DIR "/resources/jie.qss"));
+    QVERIFY(qss.open(QIODevice::ReadOnly));
+    qApp->setStyleSheet(QString::fromUtf8(qss.readAll()));
+    auto started = startWindow({{ConfigSk::DaoruExcel, optional},
+                                {ConfigSk::ShowShenqing, optional},
+                                {ConfigSk::ShowKeywordPai, optional},
+                                {ConfigSk::ShowKeywordZhi, optional},
+                                {ConfigSk::ShowKeywordPrice, optional},
+                                {ConfigSk::ShowEnumall, optional}});
+    QVERIFY(started);
+    CShowMainWin *window = started->window.get();
+    window->resize(1000, 700);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QCOMPARE(window->size(), QSize(1000, 700));
+    qApp->setStyleSheet(QString());
 }
 
 void TestMainWindow::titleTabsAndTray()

@@ -15,6 +15,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace {
@@ -43,6 +45,14 @@ QCheckBox *checkBox(const char *label, const char *name)
     return box;
 }
 
+// Texts that change or run long wrap instead of widening the window.
+QLabel *wrappingLabel(const QString &text)
+{
+    auto *label = new QLabel(text);
+    label->setWordWrap(true);
+    return label;
+}
+
 QHBoxLayout *row(std::initializer_list<QWidget *> widgets)
 {
     auto *layout = new QHBoxLayout;
@@ -59,7 +69,7 @@ QLineEdit *VelmoraPage::addKeywordRow(QBoxLayout *stack, const char *label, Conf
 {
     auto *field = new QLineEdit(ConfigSk::instance()->text(key));
     field->setObjectName(ConfigSk::keyName(key));
-    stack->addLayout(row({new QLabel(text(label)), field, new QLabel(text(hint))}));
+    stack->addLayout(row({new QLabel(text(label)), field, wrappingLabel(text(hint))}));
     return field;
 }
 
@@ -103,9 +113,9 @@ QGroupBox *VelmoraPage::buildFilterGroup()
     }
     stack->addLayout(detectRow);
 
-    m_pageTotalLabel = new QLabel(text(engine::texts::kPageTotal).arg(0));
-    m_currentPageLabel = new QLabel(text(engine::texts::kCurrentPage).arg(0));
-    m_currentProductLabel = new QLabel(text(engine::texts::kCurrentProduct));
+    m_pageTotalLabel = wrappingLabel(text(engine::texts::kPageTotal).arg(0));
+    m_currentPageLabel = wrappingLabel(text(engine::texts::kCurrentPage).arg(0));
+    m_currentProductLabel = wrappingLabel(text(engine::texts::kCurrentProduct));
     m_pageTotalLabel->setObjectName(QStringLiteral("pageTotalLabel"));
     m_currentPageLabel->setObjectName(QStringLiteral("currentPageLabel"));
     m_currentProductLabel->setObjectName(QStringLiteral("currentProductLabel"));
@@ -119,7 +129,7 @@ QGroupBox *VelmoraPage::buildFilterGroup()
 
 QWidget *VelmoraPage::buildRightColumn()
 {
-    auto *column = new QWidget(this);
+    auto *column = new QWidget;
     auto *layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(buildStatusGroup());
@@ -127,7 +137,19 @@ QWidget *VelmoraPage::buildRightColumn()
     layout->addWidget(buildDirectoryGroup());
     layout->addWidget(buildCategoryGroup());
     layout->addWidget(buildSortGroup());
-    return column;
+    layout->addStretch();
+
+    // The five groups are taller than the window's 700 pixels leave for the
+    // page: they scroll instead of stretching the window past small screens.
+    auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("rightColumn"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(column);
+    scroll->setMinimumWidth(column->minimumSizeHint().width() +
+                            scroll->verticalScrollBar()->sizeHint().width());
+    return scroll;
 }
 
 QGroupBox *VelmoraPage::buildStatusGroup()

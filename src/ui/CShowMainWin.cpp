@@ -25,6 +25,8 @@
 #include <QMenu>
 #include <QProcess>
 #include <QProgressDialog>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -62,6 +64,22 @@ void connectPages(DanUserLogin *dan, DuoUserLogin *duo, ShenQingPage *controls, 
                      &DanUserLogin::slotFromDuoSucUserPasswd);
     QObject::connect(controls, &ShenQingPage::sigStartShenqing, trial, &VelmoraPage::slotStartShenQing);
     QObject::connect(controls, &ShenQingPage::sigPauseShenqing, trial, &VelmoraPage::slotPauseShenQing);
+}
+
+// The side panels scroll on the window's blue instead of stretching the
+// window past its start size when the optional panels are on.
+QScrollArea *scrollingColumn(QWidget *content)
+{
+    auto *scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidgetResizable(true);
+    scroll->viewport()->setAutoFillBackground(false);
+    content->setAutoFillBackground(false);
+    scroll->setWidget(content);
+    scroll->setMinimumWidth(content->minimumSizeHint().width() +
+                            scroll->verticalScrollBar()->sizeHint().width());
+    return scroll;
 }
 
 } // namespace
@@ -120,8 +138,10 @@ void CShowMainWin::buildContent()
         m_manualLoginPanel = new ShouSureLogin(this);
     connectPages(m_danUserLogin, m_duoUserLogin, m_shenQingPage, m_trialPage, m_passedPage);
 
-    auto *sideColumn = new QVBoxLayout;
+    auto *sideHolder = new QWidget;
+    auto *sideColumn = new QVBoxLayout(sideHolder);
     sideColumn->setObjectName(QStringLiteral("sideColumn"));
+    sideColumn->setContentsMargins(0, 0, 0, 0);
     sideColumn->addWidget(m_danUserLogin);
     sideColumn->addWidget(m_shenQingPage);
     sideColumn->addWidget(m_duoUserLogin);
@@ -135,7 +155,7 @@ void CShowMainWin::buildContent()
 
     auto *middleRow = new QHBoxLayout;
     middleRow->addWidget(m_tabs, 11);
-    middleRow->addLayout(sideColumn, 2);
+    middleRow->addWidget(scrollingColumn(sideHolder), 2);
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(titleBar);
