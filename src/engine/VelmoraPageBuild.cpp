@@ -113,8 +113,8 @@ QGroupBox *VelmoraPage::buildFilterGroup()
     }
     stack->addLayout(detectRow);
 
-    m_pageTotalLabel = wrappingLabel(text(engine::texts::kPageTotal).arg(0));
-    m_currentPageLabel = wrappingLabel(text(engine::texts::kCurrentPage).arg(0));
+    m_pageTotalLabel = new QLabel(text(engine::texts::kPageTotal).arg(0));
+    m_currentPageLabel = new QLabel(text(engine::texts::kCurrentPage).arg(0));
     m_currentProductLabel = wrappingLabel(text(engine::texts::kCurrentProduct));
     m_pageTotalLabel->setObjectName(QStringLiteral("pageTotalLabel"));
     m_currentPageLabel->setObjectName(QStringLiteral("currentPageLabel"));
