@@ -48,7 +48,7 @@ int addUsers(const QList<AccountRecord> &records)
         known[row.user].insert(row.passwd);
 
     QSqlDatabase database = QSqlDatabase::database();
-    database.transaction();
+    const bool inTransaction = database.transaction();
     QSqlQuery insert(database);
     insert.prepare(QStringLiteral("insert into %1(muser,mpasswd) values(?,?)").arg(table()));
     int added = 0;
@@ -68,7 +68,12 @@ int addUsers(const QList<AccountRecord> &records)
         passwords.insert(record.passwd);
         ++added;
     }
-    database.commit();
+    // A refused commit (a read-only or vanished file) stored nothing.
+    if (inTransaction && !database.commit()) {
+        qDebug() << "tbUsers commit failed" << database.lastError().text();
+        database.rollback();
+        return 0;
+    }
     return added;
 }
 
