@@ -104,7 +104,7 @@ int main(int argc, char **argv)
         {"json::parse / QJsonDocument, success answer", "BM_Answer/0", "BM_QtAnswer/0"},
         {"json::parse / QJsonDocument, answer with data", "BM_Answer/1", "BM_QtAnswer/1"},
         {"json::parse / QJsonDocument, failure answer", "BM_Answer/2", "BM_QtAnswer/2"},
-        {"json::parse / QJsonDocument, 100 products (11 KiB)", "BM_Document/100", "BM_QtDocument/100"},
+        {"json::parse / QJsonDocument, 100 products (15 KiB)", "BM_Document/100", "BM_QtDocument/100"},
         {"json::parse / QJsonDocument, 6300 products (1.0 MiB)", "BM_Document/6300", "BM_QtDocument/6300"},
     });
     benchmark::RunSpecifiedBenchmarks(&reporter);
