@@ -40,36 +40,49 @@ QByteArray fileBytes(const QString &path)
 
 // Makes a file refuse writes for as long as it lives: the immutable
 // attribute where the file system and the user allow it (root ignores file
-// modes), else the mode bits. locked() tells whether either took hold.
+// modes), else the mode bits of the file and of its folder (a writable folder
+// would still let a new file be put in its place, and an open database keeps
+// writing through its open handle and journal). locked() tells whether either
+// took hold.
 class WriteLock
 {
 public:
-    explicit WriteLock(const QString &path) : m_path(path)
+    explicit WriteLock(const QString &path) : m_path(path), m_folder(QFileInfo(path).absolutePath())
     {
         QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), path});
-        if (refusesWrites()) {
+        if (!opensForWriting(path)) {
             m_how = QStringLiteral("immutable attribute");
             return;
         }
-        QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
-        if (refusesWrites())
-            m_how = QStringLiteral("read-only mode");
+        const auto readable = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+        QFile::setPermissions(path, readable);
+        QFile::setPermissions(m_folder, readable | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther);
+        if (!opensForWriting(path) && !opensForWriting(m_folder + QStringLiteral("/.probe")))
+            m_how = QStringLiteral("read-only mode of the file and its folder");
     }
     ~WriteLock()
     {
         QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), m_path});
+        QFile::setPermissions(m_folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner);
     }
     bool locked() const { return !m_how.isEmpty(); }
     QString how() const { return m_how; }
 
 private:
-    bool refusesWrites() const
+    // Opens without changing anything; a file it had to create goes again.
+    static bool opensForWriting(const QString &path)
     {
-        QFile file(m_path);
-        return !file.open(QIODevice::WriteOnly | QIODevice::Append);
+        const bool existed = QFile::exists(path);
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+            return false;
+        if (!existed)
+            file.remove();
+        return true;
     }
     QString m_path;
+    QString m_folder;
     QString m_how;
 };
 
@@ -108,6 +121,7 @@ private slots:
     void settingsFileReadOnly();
     void databaseReadOnly();
     void answersLaterThanEveryLimit();
+    void lateListingIsFetchedAgain();
     void databaseTakenAway_data();
     void databaseTakenAway();
     void siteGoesAwayDuringRun();
@@ -292,6 +306,34 @@ void TestFaults::answersLaterThanEveryLimit()
              QStringLiteral("<font color='red' size=4><B>所有商品已申请完成</B></font>"));
     QVERIFY(m_dialogs.isEmpty());
     QVERIFY(m_panel->startButton()->isEnabled());
+}
+
+void TestFaults::lateListingIsFetchedAgain()
+{
+    // The listing's first answer comes after the 6000 ms page limit: its page
+    // count reads as 0 and the listing is fetched again before page 1.
+    m_config->setInMemory(ConfigSk::DirType, 2);
+    auto page = std::make_unique<VelmoraPage>(nullptr);
+    page->slotSendPostWeb({{QStringLiteral("demo01&&tb_alice"), m_clients.value("demo01&&tb_alice")}});
+    page->findChild<QLineEdit *>(QStringLiteral("fromPage"))->setText(QStringLiteral("1"));
+    page->findChild<QLineEdit *>(QStringLiteral("toPage"))->setText(QStringLiteral("1"));
+    sim::Fault late;
+    late.delayMs = 6500;
+    late.times = 1;
+    m_site.setFault(sim::Endpoint::Listing, late);
+    page->slotStartShenQing();
+
+    QStringList listings;
+    for (const sim::LogEntry &entry : m_site.requestLog()) {
+        if (entry.target.startsWith(QLatin1String("/free/boutique")))
+            listings << entry.target;
+    }
+    QCOMPARE(listings, (QStringList{"/free/boutique", "/free/boutique", "/free/boutique?pg=1"}));
+    const int products = m_site.listingPage(QStringLiteral("/free/boutique"), 1).size();
+    QVERIFY(products > 0);
+    QCOMPARE(posts().size(), products);
+    QCOMPARE(page->resultsTable()->rowCount(), products);
+    QVERIFY(m_dialogs.isEmpty());
 }
 
 void TestFaults::databaseTakenAway_data()
