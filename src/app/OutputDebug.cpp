@@ -43,18 +43,18 @@ Thread::Thread(bool toDebugger, bool toFile, const QString &folder, const QStrin
 
 void Thread::append(LogRecord *record)
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     // The writer only sleeps on an empty list: one wake per batch is enough.
     if (m_pending.isEmpty())
-        m_wait.wakeOne();
+        m_wait.notify_one();
     m_pending.append(record);
 }
 
 void Thread::startAndWait(QThread::Priority priority)
 {
-    QMutexLocker lock(&m_mutex);
+    std::unique_lock<std::mutex> lock(m_mutex);
     start(priority);
-    m_wait.wait(&m_mutex);
+    m_wait.wait(lock, [this] { return m_running; });
 }
 
 int Thread::lineCount() const
@@ -65,15 +65,15 @@ int Thread::lineCount() const
 void Thread::run()
 {
     {
-        QMutexLocker lock(&m_mutex);
-        m_wait.wakeOne();
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_running = true;
+        m_wait.notify_one();
     }
     std::unique_ptr<QFile> file;
     for (;;) {
         {
-            QMutexLocker lock(&m_mutex);
-            while (m_pending.isEmpty())
-                m_wait.wait(&m_mutex);
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_wait.wait(lock, [this] { return !m_pending.isEmpty(); });
             m_pending.swap(m_work);
         }
         if (m_lines.loadRelaxed() == 0) {

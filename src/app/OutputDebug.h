@@ -8,9 +8,10 @@
 #include "app/LogRecord.h"
 
 #include <QList>
-#include <QMutex>
 #include <QThread>
-#include <QWaitCondition>
+
+#include <condition_variable>
+#include <mutex>
 
 namespace Utility {
 namespace OutputDebug {
@@ -41,8 +42,11 @@ protected:
 private:
     QList<LogRecord *> m_pending;
     QList<LogRecord *> m_work;
-    QMutex m_mutex;
-    QWaitCondition m_wait;
+    // The standard types rather than Qt's, so that thread checkers see every
+    // lock and wait (Qt's own locking happens inside the uninstrumented library).
+    std::mutex m_mutex;
+    std::condition_variable m_wait;
+    bool m_running = false; // set by the writer once it runs, under the mutex
     const bool m_toDebugger;
     const bool m_toFile;
     QAtomicInt m_lines{0};
