@@ -39,6 +39,10 @@ int g_offsetBefore = 0;
 int g_offsetAfter = 0;
 
 std::atomic<int> g_entered{0};
+// The handler's own stack lives as long as the process; kept here too, since
+// otherwise only the kernel would know the block and leak checkers would
+// count it as lost.
+void *volatile g_alternateStack = nullptr;
 static_assert(std::atomic<int>::is_always_lock_free, "the re-entry guard must be lock free");
 
 const char *signalName(int sig)
@@ -247,11 +251,13 @@ void prepareAlternateStack()
         current.ss_size >= size_t(wanted))
         return;
     stack_t stack;
-    stack.ss_sp = std::malloc(size_t(wanted)); // lives as long as the process
+    stack.ss_sp = std::malloc(size_t(wanted));
     stack.ss_size = size_t(wanted);
     stack.ss_flags = 0;
     if (stack.ss_sp && ::sigaltstack(&stack, nullptr) != 0)
         std::free(stack.ss_sp);
+    else
+        g_alternateStack = stack.ss_sp;
 }
 
 } // namespace
