@@ -128,12 +128,13 @@ void TestApplyRun::initTestCase()
                                       {"demo05", "demo05"}};
     QList<sim::Account> accounts = sim::SimSite::demoAccounts();
     int loggedIn = 0;
+    QObject loginWatch; // ends the counting connections when this set-up returns
     for (auto it = keys.cbegin(); it != keys.cend(); ++it) {
         for (const sim::Account &account : accounts) {
             if (account.name != it.value())
                 continue;
             auto *client = new CPostWeb(nullptr, account.name, account.password);
-            connect(client, &CPostWeb::sigLoginSucess, this, [&loggedIn] { ++loggedIn; });
+            connect(client, &CPostWeb::sigLoginSucess, &loginWatch, [&loggedIn] { ++loggedIn; });
             m_clients.insert(it.key(), client);
         }
     }
