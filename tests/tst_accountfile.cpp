@@ -67,8 +67,8 @@ private slots:
 void TestAccountFile::initTestCase()
 {
     QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false"));
-    QTemporaryDir *appDir = new QTemporaryDir;
-    QVERIFY(db::start(appDir->path()));
+    static QTemporaryDir appDir; // holds the database until the process ends
+    QVERIFY(db::start(appDir.path()));
 }
 
 void TestAccountFile::init()
