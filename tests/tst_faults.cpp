@@ -159,11 +159,12 @@ void TestFaults::initTestCase()
     });
 
     int loggedIn = 0;
+    QObject loginWatch; // ends the counting connections when this set-up returns
     for (const sim::Account &account : sim::SimSite::demoAccounts()) {
         if (account.name != QLatin1String("demo01") && account.name != QLatin1String("demo02"))
             continue;
         auto *client = new CPostWeb(nullptr, account.name, account.password);
-        connect(client, &CPostWeb::sigLoginSucess, this, [&loggedIn] { ++loggedIn; });
+        connect(client, &CPostWeb::sigLoginSucess, &loginWatch, [&loggedIn] { ++loggedIn; });
         m_clients.insert(account.name + QStringLiteral("&&") + account.bindings.first().memberName, client);
     }
     QTRY_COMPARE_WITH_TIMEOUT(loggedIn, 2, 30000);
