@@ -89,11 +89,11 @@ void Thread::run()
                 if (file->isOpen())
                     out << formatLogLine(*record);
             }
-        }
-        qDeleteAll(m_work);
-        m_work.clear();
-        if (m_lines.loadRelaxed() >= m_linesPerFile)
-            m_lines.storeRelease(0);
+            qDeleteAll(m_work);
+            m_work.clear();
+            if (m_lines.loadRelaxed() >= m_linesPerFile)
+                m_lines.storeRelease(0);
+        } // dropping the stream flushes the batch, once its count is settled
     }
 }
 
