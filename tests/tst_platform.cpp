@@ -40,6 +40,14 @@ int overflowStack(int depth)
     return overflowStack(depth + 1) + frame[0];
 }
 
+// A plain fault: undefined-behaviour checks would otherwise stop the
+// process themselves before the crash handler sees the signal.
+__attribute__((no_sanitize_undefined)) void writeThroughNull()
+{
+    volatile int *null = nullptr;
+    *null = 1;
+}
+
 [[noreturn]] void crashChild(const QByteArray &how)
 {
     // No core file from the deliberate crash.
@@ -53,10 +61,8 @@ int overflowStack(int depth)
         setrlimit(RLIMIT_STACK, &stack);
         std::printf("%d\n", overflowStack(0));
     }
-    if (how == "segv") {
-        volatile int *null = nullptr;
-        *null = 1;
-    }
+    if (how == "segv")
+        writeThroughNull();
     abort();
 }
 
