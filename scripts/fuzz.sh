@@ -38,7 +38,7 @@ fi
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
     for f in "$build"/fuzz/fuzz_*; do
-        [ -x "$f" ] && targets+=("${f##*/fuzz_}")
+        [ -f "$f" ] && [ -x "$f" ] && targets+=("${f##*/fuzz_}")
     done
 fi
 
@@ -61,7 +61,7 @@ failed=()
 pids=()
 names=()
 for t in "${targets[@]}"; do
-    if [ ! -x "$build/fuzz/fuzz_$t" ]; then
+    if [ ! -f "$build/fuzz/fuzz_$t" ] || [ ! -x "$build/fuzz/fuzz_$t" ]; then
         echo "no fuzz target $t" >&2
         exit 2
     fi
