@@ -9,6 +9,7 @@
 //                   per_account_MiB, and the peer's figures peer_rss_MiB and
 //                   peer_per_page_MiB, and ratio = rss_MiB / peer_rss_MiB.
 
+#include "BenchHome.h"
 #include "SimSite.h"
 #include "account/CPostWeb.h"
 #include "config/ConfigSk.h"
@@ -136,13 +137,7 @@ int main(int argc, char **argv)
         return child(argc, argv);
 
     QTemporaryDir home(QDir::tempPath() + QStringLiteral("/kestrov-bench-XXXXXX"));
-    for (const char *name :
-         {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"}) {
-        const QString path = home.filePath(QString::fromLatin1(name));
-        QDir().mkpath(path);
-        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        qputenv(name, path.toUtf8());
-    }
+    bench::isolateHome(home);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QCoreApplication app(argc, argv);

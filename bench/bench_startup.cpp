@@ -9,6 +9,7 @@
 //                   settings, database, the main window with every page
 //   BM_EmptyWindow  application object and a bare QWidget of the same size
 
+#include "BenchHome.h"
 #include "PeerRatioReporter.h"
 #include "ui/CShowMainWin.h"
 #include "ui/MessageDialogs.h"
@@ -143,13 +144,7 @@ int main(int argc, char **argv)
 
     // Private home and XDG folders, inherited by every child.
     QTemporaryDir home(QDir::tempPath() + QStringLiteral("/kestrov-bench-XXXXXX"));
-    for (const char *name :
-         {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"}) {
-        const QString path = home.filePath(QString::fromLatin1(name));
-        QDir().mkpath(path);
-        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        qputenv(name, path.toUtf8());
-    }
+    bench::isolateHome(home);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QCoreApplication app(argc, argv);
