@@ -1,5 +1,6 @@
 #include "passed/FetcherRules.h"
 
+#include "account/LoginRules.h"
 #include "account/MyCookieJar.h"
 #include "config/ConfigSk.h"
 
@@ -11,9 +12,7 @@ namespace passed {
 
 namespace {
 
-const QString kLoginFormMarker = QStringLiteral("=\"index-list-title\">账户登录");
 const QString kPassedRowMarker = QStringLiteral("<tr data-prod=");
-const QString kLogoutLink = QStringLiteral("退出</a>");
 const QString kCouponMarker = QStringLiteral("试用通过券活动");
 
 const QString kPageCountStart = QStringLiteral("当前&nbsp;<label>1</label>/");
@@ -28,11 +27,11 @@ const QString kLinkEnd = QStringLiteral("\" tar");
 
 FetchedPage classifyFetchedPage(const QString &html)
 {
-    if (html.contains(kLoginFormMarker))
+    if (html.contains(account::loginFormMarker()))
         return FetchedPage::LoginForm;
     if (html.contains(kPassedRowMarker))
         return FetchedPage::PassedList;
-    if (html.contains(kLogoutLink))
+    if (html.contains(account::logoutLinkMarker()))
         return FetchedPage::LoggedIn;
     if (html.contains(kCouponMarker))
         return FetchedPage::WaitList;
