@@ -2,6 +2,8 @@
 
 #include "config/ConfigSk.h"
 
+#include "config/MarkerText.h"
+
 #include <QCoreApplication>
 #include <QDebug>
 #include <QElapsedTimer>
@@ -94,14 +96,7 @@ void ConfigSk::waitMs(int ms)
 
 QString ConfigSk::textBetween(const QString &src, const QString &start, const QString &end)
 {
-    const int at = src.indexOf(start);
-    if (at <= 0)
-        return QString();
-    const int from = at + start.size();
-    const int to = src.indexOf(end, from);
-    if (to < 0)
-        return QString();
-    return src.mid(from, to - from).remove(QLatin1Char('"')).trimmed();
+    return markertext::between(src, start, end);
 }
 
 QString ConfigSk::httpGet(const QString &url, QNetworkCookieJar *jar)
