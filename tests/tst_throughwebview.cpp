@@ -237,7 +237,8 @@ void TestThroughWebview::fetchingOffLoadsNothing()
     QSignalSpy handed(fetcher, &ThroughWebview::sigSucessThroughSource);
     QSignalSpy loaded(fetcher->webView(), &QWebView::loadFinished);
     m_site.clearRequestLog();
-    QTest::qWait(2500); // more than two periods
+    const int periods = fetcher->periodsElapsed();
+    QTRY_VERIFY_WITH_TIMEOUT(fetcher->periodsElapsed() >= periods + 2, 10000);
     QCOMPARE(requests("GET", "/user/freegain"), 0);
 
     // A passed list loaded for another reason is not handed over, and it
