@@ -2,8 +2,6 @@
 
 #include "config/ConfigSk.h"
 
-#include "config/MarkerText.h"
-
 #include <QCoreApplication>
 #include <QDebug>
 #include <QElapsedTimer>
@@ -92,11 +90,6 @@ void ConfigSk::waitMs(int ms)
         wake.start(int(left));
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
-}
-
-QString ConfigSk::textBetween(const QString &src, const QString &start, const QString &end)
-{
-    return markertext::between(src, start, end);
 }
 
 QString ConfigSk::httpGet(const QString &url, QNetworkCookieJar *jar)
