@@ -183,7 +183,7 @@ QGroupBox *VelmoraPage::buildDirectoryGroup()
 {
     auto *group = new QGroupBox(QStringLiteral("目录"));
     auto *grid = new QGridLayout(group);
-    const int selected = ConfigSk::instance()->intValue(ConfigSk::DirType);
+    const int selected = ConfigSk::instance()->dirType();
     for (int dir = 0; dir < engine::kDirectoryCount; ++dir) {
         m_dirRadios[dir] = new QRadioButton(engine::directoryRadioText(dir), group);
         m_dirRadios[dir]->setObjectName(QStringLiteral("dirRadio%1").arg(dir));

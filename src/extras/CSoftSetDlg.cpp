@@ -75,7 +75,7 @@ CSoftSetDlg::CSoftSetDlg(QWidget *parent) : QDialog(parent)
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(note, 0, Qt::AlignHCenter);
     layout->addWidget(buildPauseGroup());
-    if (ConfigSk::instance()->intValue(ConfigSk::ShowYsq) == 1)
+    if (ConfigSk::instance()->switchOn(ConfigSk::ShowYsq))
         layout->addWidget(buildYsqGroup());
     layout->addWidget(buildLoginGroup());
     layout->addLayout(buttonRow);

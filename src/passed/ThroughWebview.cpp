@@ -22,7 +22,7 @@ const int kSecondClickMs = 500;
 
 bool fetchingOn()
 {
-    return ConfigSk::instance()->intValue(ConfigSk::RunDlqNum) == 1;
+    return ConfigSk::instance()->switchOn(ConfigSk::RunDlqNum);
 }
 
 } // namespace

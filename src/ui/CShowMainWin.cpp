@@ -147,9 +147,9 @@ void CShowMainWin::buildContent()
     m_danUserLogin = new DanUserLogin(this);
     m_shenQingPage = new ShenQingPage(this);
     m_duoUserLogin = new DuoUserLogin(this);
-    if (settings->intValue(ConfigSk::DaoruExcel) == 1)
+    if (settings->switchOn(ConfigSk::DaoruExcel))
         m_excelPanel = new DaoRuExcel(this);
-    if (settings->intValue(ConfigSk::ShowShenqing) == 1)
+    if (settings->switchOn(ConfigSk::ShowShenqing))
         m_manualLoginPanel = new ShouSureLogin(this);
     connectPages(m_danUserLogin, m_duoUserLogin, m_shenQingPage, m_trialPage, m_passedPage);
 
