@@ -25,7 +25,7 @@ void confirmLabel(QLabel *label)
 ShouSureLogin::ShouSureLogin(QWidget *parent) : QWidget(parent)
 {
     auto *box = new QGroupBox(QStringLiteral("手动确认登录成功操作"), this);
-    box->setStyleSheet(QStringLiteral("QGroupBox::title{color:white}"));
+    box->setObjectName(QStringLiteral("sidePanelBox"));
     m_sureButton = new QPushButton(QStringLiteral("确定登录成功"), box);
     msg::setDialogButtonStyle(m_sureButton, QSize(85, 25));
     connect(m_sureButton, &QPushButton::clicked, this, &ShouSureLogin::slotSureLoginSucess);

@@ -8,9 +8,6 @@
 
 namespace {
 
-const char kHeaderStyle[] = "QHeaderView::section {background-color:rgb(169,208,241);color: black;"
-                            "font-weight:bold;color:rgb(40,40,40);}";
-
 struct ColumnSpec
 {
     const char *header;
@@ -34,7 +31,7 @@ ResultsTable::ResultsTable(QWidget *parent) : QTableWidget(parent)
         setColumnWidth(i, kColumns[i].width);
     horizontalHeader()->setFixedHeight(25);
     horizontalHeader()->setSectionsClickable(false);
-    horizontalHeader()->setStyleSheet(QString::fromUtf8(kHeaderStyle));
+    horizontalHeader()->setObjectName(QStringLiteral("tableHeader"));
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 }

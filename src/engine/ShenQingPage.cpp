@@ -11,7 +11,7 @@
 ShenQingPage::ShenQingPage(QWidget *parent) : QWidget(parent)
 {
     auto *box = new QGroupBox(QStringLiteral("申请操作"), this);
-    box->setStyleSheet(QStringLiteral("QGroupBox::title{color:white}"));
+    box->setObjectName(QStringLiteral("sidePanelBox"));
 
     m_startButton = new QPushButton(QStringLiteral("开始申请"), box);
     m_pauseButton = new QPushButton(QStringLiteral("暂停申请"), box);

@@ -43,7 +43,7 @@ VelmoraPage::VelmoraPage(QWidget *parent) : QWidget(parent)
     auto *statusBar = new QStatusBar(this);
     statusBar->setFixedHeight(20);
     statusBar->setSizeGripEnabled(false);
-    statusBar->setStyleSheet(QStringLiteral("QStatusBar::item{border: 0px}"));
+    statusBar->setObjectName(QStringLiteral("trialStatusBar"));
     m_timeLabel = new QLabel(engine::applyTimeStartText(), statusBar);
     m_timeLabel->setObjectName(QStringLiteral("timeLabel"));
     m_timeLabel->setAlignment(Qt::AlignHCenter);

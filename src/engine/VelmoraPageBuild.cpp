@@ -66,7 +66,7 @@ QLineEdit *VelmoraPage::addKeywordRow(QBoxLayout *stack, const QString &label, C
 
 QGroupBox *VelmoraPage::buildFilterGroup()
 {
-    auto *group = new QGroupBox(QStringLiteral("申请高级设置"));
+    auto *group = new QGroupBox(QStringLiteral("申请高级设置"), this);
     auto *stack = new QVBoxLayout(group);
     const QString hint = QStringLiteral("<font color='red'>多个关键字以*隔开");
     if (state::settings()->switchOn(ConfigSk::DaoruExcel)) {
@@ -98,7 +98,6 @@ QGroupBox *VelmoraPage::buildFilterGroup()
         m_afterAllBox = checkBox(QStringLiteral("申请所有商品后自动检测最新商品"), "afterAllBox");
         m_onlyNewBox = checkBox(QStringLiteral("只检测最新商品"), "onlyNewBox");
         for (QCheckBox *box : {m_afterAllBox, m_onlyNewBox}) {
-            box->setStyleSheet(QStringLiteral("QCheckBox{color:blue;font-weight:bold}"));
             detectRow->addWidget(box, 1);
         }
         connect(m_afterAllBox, &QCheckBox::stateChanged, this, &VelmoraPage::slotHouTaiJianCe);
@@ -122,7 +121,17 @@ QGroupBox *VelmoraPage::buildFilterGroup()
 
 QWidget *VelmoraPage::buildRightColumn()
 {
-    auto *column = new QWidget;
+    // The five groups are taller than the window's 700 pixels leave for the
+    // page: they scroll instead of stretching the window past small screens.
+    // The column is made inside the scroll area, where it stays, so it is
+    // styled once.
+    auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("rightColumn"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidgetResizable(true);
+
+    auto *column = new QWidget(scroll->viewport());
     auto *layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(buildStatusGroup());
@@ -132,13 +141,6 @@ QWidget *VelmoraPage::buildRightColumn()
     layout->addWidget(buildSortGroup());
     layout->addStretch();
 
-    // The five groups are taller than the window's 700 pixels leave for the
-    // page: they scroll instead of stretching the window past small screens.
-    auto *scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("rightColumn"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidgetResizable(true);
     scroll->setWidget(column);
     scroll->setMinimumWidth(column->minimumSizeHint().width() +
                             scroll->verticalScrollBar()->sizeHint().width());

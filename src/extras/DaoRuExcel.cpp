@@ -19,7 +19,7 @@
 DaoRuExcel::DaoRuExcel(QWidget *parent) : QWidget(parent)
 {
     auto *box = new QGroupBox(QStringLiteral("excel导入链接"), this);
-    box->setStyleSheet(QStringLiteral("QGroupBox::title{color:white}"));
+    box->setObjectName(QStringLiteral("sidePanelBox"));
 
     m_pathEdit = new QLineEdit(box);
     m_pathEdit->setFocusPolicy(Qt::NoFocus);

@@ -17,8 +17,6 @@
 
 namespace {
 
-const char kHeaderStyle[] = "QHeaderView::section {background-color:rgb(169,208,241);color: "
-                            "black;font-weight:bold;color:rgb(40,40,40);}";
 const int kLinkColumn = 2;
 
 void storeBox(ConfigSk::Key key, int state)
@@ -72,7 +70,7 @@ void ThroughPage::buildTable()
     m_table->setFocusPolicy(Qt::NoFocus);
     m_table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_table->horizontalHeader()->setFixedHeight(25);
-    m_table->horizontalHeader()->setStyleSheet(QString::fromUtf8(kHeaderStyle));
+    m_table->horizontalHeader()->setObjectName(QStringLiteral("tableHeader"));
 }
 
 void ThroughPage::setBeeper(std::function<void()> beeper)

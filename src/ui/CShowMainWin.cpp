@@ -27,6 +27,7 @@
 #include <QProgressDialog>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStackedWidget>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -38,10 +39,6 @@ static void initResources()
 }
 
 namespace {
-
-const char kTabStyle[] = "QTabBar::tab{min-width:40ex; min-height:10ex;}"
-                         "QTabBar::tab:hover{background:rgb(255, 255, 255, 100);}"
-                         "QTabBar::tab:selected{border-color: white;background:white;color:red;}";
 
 // The pages meet only through these connections: a login on either login
 // page enables the start button, hands its clients to the trial page and
@@ -66,20 +63,16 @@ void connectPages(DanUserLogin *dan, DuoUserLogin *duo, ShenQingPage *controls, 
     QObject::connect(controls, &ShenQingPage::sigPauseShenqing, trial, &VelmoraPage::slotPauseShenQing);
 }
 
-// The side panels scroll on the window's blue instead of stretching the
-// window past its start size when the optional panels are on.
-QScrollArea *scrollingColumn(QWidget *content)
+// Under the application style sheet every move of a built widget into
+// another parent restyles its whole subtree, so the window is built top-down:
+// each widget is made in the parent it keeps, and its looks come from jie.qss
+// by object name rather than from a style sheet of its own.
+
+// The pages' final parent is the tab widget's page stack.
+QWidget *tabPageParent(QTabWidget *tabs)
 {
-    auto *scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidgetResizable(true);
-    scroll->setStyleSheet(
-        QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
-    scroll->setWidget(content);
-    scroll->setMinimumWidth(content->minimumSizeHint().width() +
-                            scroll->verticalScrollBar()->sizeHint().width());
-    return scroll;
+    auto *stack = tabs->findChild<QStackedWidget *>(QString(), Qt::FindDirectChildrenOnly);
+    return stack ? static_cast<QWidget *>(stack) : tabs;
 }
 
 } // namespace
@@ -132,28 +125,41 @@ void CShowMainWin::buildContent()
     const QString title = settings->text(ConfigSk::ShowTitle);
     setWindowTitle(title);
 
+    auto *layout = new QVBoxLayout(this);
+    layout->setSpacing(0);
+    layout->setContentsMargins(0, 0, 0, 0);
+
     auto *titleBar = new TitleWidget(this);
     connect(titleBar, &TitleWidget::sigShowMin, this, &QWidget::close);
     titleBar->setTitle(title);
+    layout->addWidget(titleBar);
+    layout->addWidget(new ToolWidget(this));
 
-    auto *toolBar = new ToolWidget(this);
-
-    m_tabs = new QTabWidget;
-    m_trialPage = new VelmoraPage(this);
-    m_passedPage = new ThroughPage(this);
+    m_tabs = new QTabWidget(this);
+    m_tabs->setObjectName(QStringLiteral("mainTabs"));
+    QWidget *pages = tabPageParent(m_tabs);
+    m_trialPage = new VelmoraPage(pages);
+    m_passedPage = new ThroughPage(pages);
     m_tabs->addTab(m_trialPage, QStringLiteral("Velmora试用页面"));
     m_tabs->addTab(m_passedPage, QStringLiteral("Velmora已通过页面"));
 
-    m_danUserLogin = new DanUserLogin(this);
-    m_shenQingPage = new ShenQingPage(this);
-    m_duoUserLogin = new DuoUserLogin(this);
+    // The side panels scroll on the window's blue instead of stretching the
+    // window past its start size when the optional panels are on.
+    auto *sideScroller = new QScrollArea(this);
+    sideScroller->setObjectName(QStringLiteral("sideScroller"));
+    sideScroller->setFrameShape(QFrame::NoFrame);
+    sideScroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    sideScroller->setWidgetResizable(true);
+    auto *sideHolder = new QWidget(sideScroller->viewport());
+    m_danUserLogin = new DanUserLogin(sideHolder);
+    m_shenQingPage = new ShenQingPage(sideHolder);
+    m_duoUserLogin = new DuoUserLogin(sideHolder);
     if (settings->switchOn(ConfigSk::DaoruExcel))
-        m_excelPanel = new DaoRuExcel(this);
+        m_excelPanel = new DaoRuExcel(sideHolder);
     if (settings->switchOn(ConfigSk::ShowShenqing))
-        m_manualLoginPanel = new ShouSureLogin(this);
+        m_manualLoginPanel = new ShouSureLogin(sideHolder);
     connectPages(m_danUserLogin, m_duoUserLogin, m_shenQingPage, m_trialPage, m_passedPage);
 
-    auto *sideHolder = new QWidget;
     auto *sideColumn = new QVBoxLayout(sideHolder);
     sideColumn->setObjectName(QStringLiteral("sideColumn"));
     sideColumn->setContentsMargins(0, 0, 0, 0);
@@ -165,19 +171,14 @@ void CShowMainWin::buildContent()
     if (m_manualLoginPanel)
         sideColumn->addWidget(m_manualLoginPanel);
     sideColumn->addStretch();
-
-    m_tabs->setStyleSheet(QString::fromUtf8(kTabStyle));
+    sideScroller->setWidget(sideHolder);
+    sideScroller->setMinimumWidth(sideHolder->minimumSizeHint().width() +
+                                  sideScroller->verticalScrollBar()->sizeHint().width());
 
     auto *middleRow = new QHBoxLayout;
-    middleRow->addWidget(m_tabs, 11);
-    middleRow->addWidget(scrollingColumn(sideHolder), 2);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(titleBar);
-    layout->addWidget(toolBar);
     layout->addLayout(middleRow);
-    layout->setSpacing(0);
-    layout->setContentsMargins(0, 0, 0, 0);
+    middleRow->addWidget(m_tabs, 11);
+    middleRow->addWidget(sideScroller, 2);
 }
 
 void CShowMainWin::buildTray()

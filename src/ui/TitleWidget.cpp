@@ -22,7 +22,7 @@ TitleWidget::TitleWidget(QWidget *parent) : QWidget(parent)
     closeButton->setToolTip(QStringLiteral("关闭"));
 
     m_titleLabel = new QLabel(this);
-    m_titleLabel->setStyleSheet(QStringLiteral("color:white;"));
+    m_titleLabel->setObjectName(QStringLiteral("titleLabel"));
 
     auto *row = new QHBoxLayout;
     row->addWidget(m_titleLabel, 0, Qt::AlignRight);
