@@ -1,5 +1,7 @@
 #include "config/StartupTexts.h"
 
+#include <QDir>
+
 namespace startup_texts {
 
 QString caption()
@@ -27,6 +29,28 @@ QString databaseFailureMessage(const QString &supportNumber)
 {
     return QStringLiteral("<font color=red size=4><B>程序因计算机权限无法安装，请联系</BR>客服QQ:") +
            supportNumber + QStringLiteral("解决</B></font>");
+}
+
+QString databaseBusyMessage(const QString &path)
+{
+    return QStringLiteral("<font color=red size=4><B>数据库文件正被其他程序使用：</B></font><BR>") +
+           QDir::toNativeSeparators(path).toHtmlEscaped() +
+           QStringLiteral("<BR>请关闭使用它的程序后点击“重试”。");
+}
+
+QString databaseDamagedMessage(const QString &keptAs)
+{
+    return QStringLiteral("<font color=red size=4><B>数据库文件已损坏，程序已新建数据库。</B></font><BR>"
+                          "原文件已保存为：<BR>") +
+           QDir::toNativeSeparators(keptAs).toHtmlEscaped() +
+           QStringLiteral("<BR>之前保存的账号和链接需要重新导入。");
+}
+
+QString databaseUnwritableMessage(const QString &path)
+{
+    return QStringLiteral("<font color=red size=4><B>数据库文件无法写入，磁盘可能已满：</B></font><BR>") +
+           QDir::toNativeSeparators(path).toHtmlEscaped() +
+           QStringLiteral("<BR>请释放磁盘空间后重新启动程序。");
 }
 
 } // namespace startup_texts
