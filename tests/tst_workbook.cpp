@@ -463,8 +463,8 @@ void TestWorkbook::misbehavingXlsReader_data()
     QTest::addRow("crashes") << QByteArray("kill -SEGV $$") << "the .xls reader crashed";
     QTest::addRow("answers garbage") << QByteArray("printf 'KXLS garbage'")
                                      << "the reader's answer is not a record";
-    QTest::addRow("fails without an answer") << QByteArray("exit 1")
-                                             << "the .xls reader ended with status 1 and no answer";
+    QTest::addRow("fails without an answer")
+        << QByteArray("exit 1") << "the .xls reader ended with status 1 and no answer";
     QTest::addRow("answers a cut record")
         << QByteArray("printf 'KXLS\\000\\001\\001\\000\\000\\000\\001'; exit 0")
         << "the reader's used range is outside the sheet";

@@ -96,7 +96,8 @@ QList<AccountRecord> readUsersAfter(qint64 *lastRow, int limit)
 {
     QList<AccountRecord> rows;
     QSqlQuery query;
-    query.prepare(QStringLiteral("select mid,muser,mpasswd from %1 where mid>? order by mid limit ?").arg(table()));
+    query.prepare(
+        QStringLiteral("select mid,muser,mpasswd from %1 where mid>? order by mid limit ?").arg(table()));
     query.addBindValue(*lastRow);
     query.addBindValue(limit);
     if (!query.exec())

@@ -109,16 +109,16 @@ bool readSheet(const QByteArray &record, Sheet *sheet, QString *error)
         if (stream.status() != QDataStream::Ok || isString > 1 || text.size() > kMaxCellBytes)
             return fail(error, QStringLiteral("a cell of the reader's answer is damaged"));
         // Cells come in reading order, each once, inside the used range.
-        const bool inRange = row >= firstRow && row < firstRow + rowCount && column >= firstColumn &&
-                             column <= kMaxColumns;
+        const bool inRange =
+            row >= firstRow && row < firstRow + rowCount && column >= firstColumn && column <= kMaxColumns;
         const bool inOrder = row > lastRow || (row == lastRow && column > lastColumn);
         if (!inRange || !inOrder)
             return fail(error, QStringLiteral("a cell of the reader's answer is outside the sheet"));
         lastRow = row;
         lastColumn = column;
         const QString value = QString::fromUtf8(text);
-        const bool added = isString ? sheet->cells.addString(row, column, value)
-                                    : sheet->cells.addOther(row, column, value);
+        const bool added =
+            isString ? sheet->cells.addString(row, column, value) : sheet->cells.addOther(row, column, value);
         if (!added)
             return fail(error, QStringLiteral("the worksheet has more cells than are kept"));
     }

@@ -126,7 +126,8 @@ bool loadKey(Key *key, bool createIfMissing)
     bool missing = false;
     if (readKey(path, key, &missing))
         return true;
-    if (!missing || !createIfMissing || !ensurePrivateFolder(QFile::decodeName(folder)) || !createKey(folder, path))
+    if (!missing || !createIfMissing || !ensurePrivateFolder(QFile::decodeName(folder)) ||
+        !createKey(folder, path))
         return false;
     return readKey(path, key, &missing);
 }

@@ -125,7 +125,8 @@ void CShowMainWin::openDatabase(const QString &folder, const QString &support)
         msg::showMessage(startup_texts::caption(), startup_texts::databaseDamagedMessage(report.damagedCopy),
                          this);
     if (report.status == db::StartStatus::Unwritable) {
-        msg::showMessage(startup_texts::caption(), startup_texts::databaseUnwritableMessage(report.path), this);
+        msg::showMessage(startup_texts::caption(), startup_texts::databaseUnwritableMessage(report.path),
+                         this);
         app::endProcess(-1);
     }
     if (report.status != db::StartStatus::Opened) {

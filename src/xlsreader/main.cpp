@@ -32,8 +32,9 @@ int main(int argc, char *argv[])
     if (!out.open(1, QIODevice::WriteOnly))
         return 3;
     XlsReader reader;
-    const bool written = reader.open(QFile::decodeName(argv[1])) ? xls_transfer::writeSheet(out, reader)
-                                                                 : xls_transfer::writeRefusal(out, reader.errorText());
+    const bool written = reader.open(QFile::decodeName(argv[1]))
+                             ? xls_transfer::writeSheet(out, reader)
+                             : xls_transfer::writeRefusal(out, reader.errorText());
     reader.close();
     return written && out.flush() ? 0 : 3;
 }
