@@ -8,6 +8,7 @@
 
 #include "appprocess.h"
 #include "fixtures/crashingxls.h"
+#include "support/SiteFixture.h"
 #include "testutil.h"
 
 #include "SimSite.h"
@@ -17,11 +18,11 @@
 #include "account/UserTable.h"
 #include "config/ConfigSk.h"
 #include "config/Database.h"
-#include "engine/ApplyState.h"
 #include "engine/ResultsTable.h"
 #include "engine/ShenQingPage.h"
 #include "engine/VelmoraPage.h"
 #include "extras/ExcelLinkStore.h"
+#include "state/AppState.h"
 #include "ui/MessageDialogs.h"
 
 #include <QComboBox>
@@ -94,11 +95,7 @@ private:
     QString m_how;
 };
 
-QString labelText(QWidget *page, const char *name)
-{
-    auto *label = page->findChild<QLabel *>(QString::fromLatin1(name));
-    return label ? label->text() : QString();
-}
+using testsupport::labelText;
 
 QList<account::AccountRecord> records(const QStringList &names)
 {
@@ -198,8 +195,8 @@ void TestFaults::init()
                               ConfigSk::ShowKeywordPrice, ConfigSk::ShowEnumall, ConfigSk::MainWaitsec})
         m_config->setInMemory(key, 0);
     m_config->setInMemory(ConfigSk::DirType, 1);
-    engine::setStartEnabled(true);
-    engine::setPauseEnabled(false);
+    state::setStartEnabled(true);
+    state::setPauseEnabled(false);
 }
 
 void TestFaults::cleanupTestCase()

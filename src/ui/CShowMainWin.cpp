@@ -96,8 +96,7 @@ CShowMainWin::CShowMainWin(QWidget *parent, const QString &appDir) : DropShadowW
     msg::setWindowBackground(this, 73, 165, 236);
     setWindowIcon(QIcon(QStringLiteral(":/logo.ico")));
 
-    auto *settings = new ConfigSk(nullptr, folder);
-    settings->load();
+    ConfigSk *settings = openSettings(folder);
 
     db::grantProgramFolderAccess(folder);
     openDatabase(folder, settings->siteSupport());
@@ -114,7 +113,7 @@ void CShowMainWin::openDatabase(const QString &folder, const QString &support)
     // another file in its place.
     while (report.status == db::StartStatus::Busy) {
         qDebug().noquote() << "database_busy" << report.path;
-        const int choice = msg::showChoice(QMessageBox::Warning, startup_texts::caption(),
+        const int choice = msg::showChoice(msg::Icon::Warning, startup_texts::caption(),
                                            startup_texts::databaseBusyMessage(report.path),
                                            {QStringLiteral("重试"), QStringLiteral("退出")});
         if (choice != 0)
@@ -134,6 +133,22 @@ void CShowMainWin::openDatabase(const QString &folder, const QString &support)
         msg::showMessage(startup_texts::caption(), startup_texts::databaseFailureMessage(support), this);
         app::endProcess(-1);
     }
+}
+
+ConfigSk *CShowMainWin::openSettings(const QString &appDir)
+{
+    auto *settings = new ConfigSk(nullptr, appDir);
+    if (!settings->fileFound()) {
+        qDebug().noquote() << startup_texts::missingSettingsLog();
+        // The file is missing, so the support number can only be the built-in one.
+        msg::showMessage(
+            startup_texts::caption(),
+            startup_texts::missingSettingsMessage(ConfigSk::defaultValue(ConfigSk::SiteSupport).toString()),
+            nullptr);
+        app::endProcess(-1);
+    }
+    settings->load();
+    return settings;
 }
 
 void CShowMainWin::buildContent()
