@@ -51,9 +51,14 @@ struct Run
     }
 };
 
-inline std::unique_ptr<Run> start(const AppFolder &app, const QProcessEnvironment &extra = {})
+// process: a QProcess of the caller's (for one that changes the child's
+// limits), else a plain one.
+inline std::unique_ptr<Run> start(const AppFolder &app, const QProcessEnvironment &extra = {},
+                                  std::unique_ptr<QProcess> process = nullptr)
 {
     auto run = std::make_unique<Run>();
+    if (process)
+        run->process = std::move(process);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("KESTROV_DIALOG_AUTOCLOSE"), QStringLiteral("100"));

@@ -36,6 +36,7 @@
 #include <QSqlQuery>
 #include <QTimer>
 #include <memory>
+#include <sys/resource.h>
 
 namespace {
 
@@ -141,6 +142,7 @@ private slots:
     void unreadableLockFileDoesNotBlock_data();
     void unreadableLockFileDoesNotBlock();
     void runningProgramLeavesNoCore();
+    void fullDiskAtFirstStart();
 
 private:
     std::unique_ptr<VelmoraPage> makePage();
@@ -768,6 +770,48 @@ void TestFaults::runningProgramLeavesNoCore()
     QVERIFY(appprocess::finishes(*run));
     QCOMPARE(QDir(app.path()).entryList({QStringLiteral("dump_*")}, QDir::Files).size(), 1);
     QVERIFY(QDir(app.path()).entryList({QStringLiteral("core*")}, QDir::Files).isEmpty());
+}
+
+namespace {
+
+// A child that cannot make any file longer than 0 bytes (a full disk): its
+// writes fail with EFBIG instead of the signal.
+class FullDiskProcess : public QProcess
+{
+protected:
+    void setupChildProcess() override
+    {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit none{0, 0};
+        ::setrlimit(RLIMIT_FSIZE, &none);
+    }
+};
+
+} // namespace
+
+// The first start cannot write the database's tables: the user is told, the
+// empty file goes again, and the next start with room works.
+void TestFaults::fullDiskAtFirstStart()
+{
+    AppFolder app;
+    app.touch(QStringLiteral("dbgview"));
+    RunData data;
+    auto run = appprocess::start(app, data.env(), std::make_unique<FullDiskProcess>());
+    QVERIFY(appprocess::finishes(*run));
+    QCOMPARE(run->process->exitCode(), 255);
+    const QString err = run->stderrText();
+    QVERIFY2(err.contains(QStringLiteral(
+                 "[dialog] 提示\t<font color=red size=4><B>数据库文件无法写入，磁盘可能已满：")),
+             qPrintable(err.right(3000)));
+    QVERIFY(!QFileInfo::exists(data.file()));
+    QVERIFY(!QFileInfo::exists(app.path() + QStringLiteral("/kestrova.dll")));
+
+    auto next = appprocess::start(app, data.env());
+    QTRY_COMPARE_WITH_TIMEOUT(
+        data.column(QStringLiteral("select count(*) from sqlite_master where name='tbexcelreading'")),
+        QStringList{"1"}, 30000);
+    QVERIFY(!next->stderrText().contains(QStringLiteral("[dialog]")));
+    appprocess::killHard(*next);
 }
 
 KESTROV_TEST_MAIN(TestFaults)
