@@ -660,6 +660,7 @@ void TestFaults::millionLineAccountFile()
     QVERIFY(!path.isEmpty());
     DuoUserLogin page(nullptr);
     QTRY_VERIFY(page.listsFilled());
+    const int width = page.minimumSizeHint().width();
     QStringList shown;
     int ticks = 0;
     QTimer watch;
@@ -681,6 +682,9 @@ void TestFaults::millionLineAccountFile()
     QCOMPARE(account::readUsers().size(), DuoUserLogin::kMaxImport);
     QCOMPARE(page.accountList()->count(), DuoUserLogin::kMaxImport);
     QCOMPARE(page.accountList()->itemText(9999), QStringLiteral("user9999"));
+    // The longer status text does not widen the side column.
+    QVERIFY2(page.minimumSizeHint().width() <= width,
+             qPrintable(QString::number(page.minimumSizeHint().width())));
 }
 
 void TestFaults::accountImportCancelled()
