@@ -800,7 +800,12 @@ void TestFaults::fullDiskAtFirstStart()
     AppFolder app;
     app.touch(QStringLiteral("dbgview"));
     RunData data;
-    auto run = appprocess::start(app, data.env(), std::make_unique<FullDiskProcess>());
+    // A runtime folder of its own: a lock file left by an earlier test could
+    // not be written again on the full disk.
+    QTemporaryDir runtime;
+    QProcessEnvironment env = data.env();
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    auto run = appprocess::start(app, env, std::make_unique<FullDiskProcess>());
     QVERIFY(appprocess::finishes(*run));
     QCOMPARE(run->process->exitCode(), 255);
     const QString err = run->stderrText();
@@ -810,7 +815,7 @@ void TestFaults::fullDiskAtFirstStart()
     QVERIFY(!QFileInfo::exists(data.file()));
     QVERIFY(!QFileInfo::exists(app.path() + QStringLiteral("/kestrova.dll")));
 
-    auto next = appprocess::start(app, data.env());
+    auto next = appprocess::start(app, env);
     QTRY_COMPARE_WITH_TIMEOUT(
         data.column(QStringLiteral("select count(*) from sqlite_master where name='tbexcelreading'")),
         QStringList{"1"}, 30000);
