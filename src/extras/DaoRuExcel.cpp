@@ -55,8 +55,8 @@ void DaoRuExcel::importAtStart(const QString &path)
     // An import of this file that began at an earlier start and never ended
     // is not tried again: the links stored before stay in use.
     if (excel_store::unfinishedReading() == path) {
-        qDebug().noquote() << "excel_import_skipped" << QDir::toNativeSeparators(path);
         excel_store::clearReading();
+        qDebug().noquote() << "excel_import_skipped" << QDir::toNativeSeparators(path);
         m_pathEdit->setText(QDir::toNativeSeparators(path));
         return;
     }
