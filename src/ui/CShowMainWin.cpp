@@ -113,24 +113,24 @@ void CShowMainWin::openDatabase(const QString &folder, const QString &support)
     // another file in its place.
     while (report.status == db::StartStatus::Busy) {
         qDebug().noquote() << "database_busy" << report.path;
-        const int choice = msg::showChoice(msg::Icon::Warning, startup_texts::caption(),
-                                           startup_texts::databaseBusyMessage(report.path),
+        const int choice = msg::showChoice(msg::Icon::Warning, config::texts::caption(),
+                                           config::texts::databaseBusyMessage(report.path),
                                            {QStringLiteral("重试"), QStringLiteral("退出")});
         if (choice != 0)
             app::endProcess(-1);
         report = db::startDatabase(folder);
     }
     if (!report.damagedCopy.isEmpty())
-        msg::showMessage(startup_texts::caption(), startup_texts::databaseDamagedMessage(report.damagedCopy),
+        msg::showMessage(config::texts::caption(), config::texts::databaseDamagedMessage(report.damagedCopy),
                          this);
     if (report.status == db::StartStatus::Unwritable) {
-        msg::showMessage(startup_texts::caption(), startup_texts::databaseUnwritableMessage(report.path),
+        msg::showMessage(config::texts::caption(), config::texts::databaseUnwritableMessage(report.path),
                          this);
         app::endProcess(-1);
     }
     if (report.status != db::StartStatus::Opened) {
-        qDebug().noquote() << startup_texts::databaseMissingLog();
-        msg::showMessage(startup_texts::caption(), startup_texts::databaseFailureMessage(support), this);
+        qDebug().noquote() << config::texts::databaseMissingLog();
+        msg::showMessage(config::texts::caption(), config::texts::databaseFailureMessage(support), this);
         app::endProcess(-1);
     }
 }
@@ -139,11 +139,11 @@ ConfigSk *CShowMainWin::openSettings(const QString &appDir)
 {
     auto *settings = new ConfigSk(nullptr, appDir);
     if (!settings->fileFound()) {
-        qDebug().noquote() << startup_texts::missingSettingsLog();
+        qDebug().noquote() << config::texts::missingSettingsLog();
         // The file is missing, so the support number can only be the built-in one.
         msg::showMessage(
-            startup_texts::caption(),
-            startup_texts::missingSettingsMessage(ConfigSk::defaultValue(ConfigSk::SiteSupport).toString()),
+            config::texts::caption(),
+            config::texts::missingSettingsMessage(ConfigSk::defaultValue(ConfigSk::SiteSupport).toString()),
             nullptr);
         app::endProcess(-1);
     }
@@ -172,9 +172,9 @@ void CShowMainWin::buildContent()
     m_danUserLogin = new DanUserLogin(this);
     m_shenQingPage = new ShenQingPage(this);
     m_duoUserLogin = new DuoUserLogin(this);
-    if (settings->intValue(ConfigSk::DaoruExcel) == 1)
+    if (settings->switchOn(ConfigSk::DaoruExcel))
         m_excelPanel = new DaoRuExcel(this);
-    if (settings->intValue(ConfigSk::ShowShenqing) == 1)
+    if (settings->switchOn(ConfigSk::ShowShenqing))
         m_manualLoginPanel = new ShouSureLogin(this);
     connectPages(m_danUserLogin, m_duoUserLogin, m_shenQingPage, m_trialPage, m_passedPage);
 
