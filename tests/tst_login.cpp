@@ -314,6 +314,8 @@ void TestLogin::batchOfThreeInAscendingOrder()
     storeRaw("b1", " b1'pw\\ "); // the row returned last wins, trimmed
     storeRaw("b2", "b2'pw\\");
     DuoUserLogin page(nullptr);
+    // The lists fill once the event loop runs.
+    QTRY_VERIFY(page.listsFilled());
     QCOMPARE(listItems(page.accountList()), (QStringList{"b3", "b1", "b1", "b2"}));
     connect(&page, &DuoUserLogin::SigLogSucToBtnState, m_panel.get(), &ShenQingPage::slotLogSucToBtnState);
     QStringList order;
@@ -509,6 +511,7 @@ void TestLogin::clearCancelled()
 {
     storeRaw("a", "1");
     DuoUserLogin page(nullptr);
+    QTRY_VERIFY(page.listsFilled());
     m_fixture.setAnswer(1);
     page.slotClear();
     QCOMPARE(m_dialogs.size(), 1);
