@@ -21,6 +21,7 @@ const ColumnSpec kColumns[] = {{"商品名称", 130}, {"商品链接", 90}, {"�
 
 ResultsTable::ResultsTable(QWidget *parent) : QTableWidget(parent)
 {
+    horizontalHeader()->setObjectName(QStringLiteral("tableHeader"));
     setFocusPolicy(Qt::NoFocus);
     setColumnCount(int(std::size(kColumns)));
     QStringList headers;
@@ -31,7 +32,6 @@ ResultsTable::ResultsTable(QWidget *parent) : QTableWidget(parent)
         setColumnWidth(i, kColumns[i].width);
     horizontalHeader()->setFixedHeight(25);
     horizontalHeader()->setSectionsClickable(false);
-    horizontalHeader()->setObjectName(QStringLiteral("tableHeader"));
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 }

@@ -62,6 +62,7 @@ ThroughPage::ThroughPage(QWidget *parent) : QWidget(parent), m_beeper(platform::
 void ThroughPage::buildTable()
 {
     m_table = new QTableWidget(0, 4);
+    m_table->horizontalHeader()->setObjectName(QStringLiteral("tableHeader"));
     m_table->setHorizontalHeaderLabels({QStringLiteral("用户名"), QStringLiteral("商品名称"),
                                         QStringLiteral("商品链接(双击可打开)"), QStringLiteral("流程状态")});
     const int widths[] = {150, 220, 180, 100};
@@ -70,7 +71,6 @@ void ThroughPage::buildTable()
     m_table->setFocusPolicy(Qt::NoFocus);
     m_table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_table->horizontalHeader()->setFixedHeight(25);
-    m_table->horizontalHeader()->setObjectName(QStringLiteral("tableHeader"));
 }
 
 void ThroughPage::setBeeper(std::function<void()> beeper)
