@@ -17,6 +17,7 @@
 #include <QDate>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVector>
 #include <memory>
@@ -130,6 +131,9 @@ public:
     // The text between the first start marker (found only past position 0)
     // and the next end marker, without double quotes, trimmed; else "".
     static QString textBetween(const QString &src, const QString &start, const QString &end);
+    // The same, ending at the first of the end markers, in their order, that
+    // follows the start marker.
+    static QString textBetween(const QString &src, const QString &start, const QStringList &ends);
     // GET with a fresh network manager that takes ownership of jar; waits at
     // most 5000 ms and returns whatever body arrived, as UTF-8.
     static QString httpGet(const QString &url, QNetworkCookieJar *jar);

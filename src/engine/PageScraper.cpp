@@ -65,16 +65,16 @@ QString listingAreaBegin(int dirType)
     }
 }
 
-QString listingAreaEnd(int dirType)
+QStringList listingAreaEnds(int dirType)
 {
     if (dirType == 2 || dirType == 3)
-        return QStringLiteral("class=\"try_cutPage\">");
-    return QStringLiteral("<!-- E  产品列表 -->");
+        return {QStringLiteral("class=\"try_cutPage\">")};
+    return {QStringLiteral("<!-- E  产品列表 -->"), QStringLiteral("<!-- E 产品列表 -->")};
 }
 
 QString listingArea(const QString &html, int dirType)
 {
-    return ConfigSk::textBetween(html, listingAreaBegin(dirType), listingAreaEnd(dirType));
+    return ConfigSk::textBetween(html, listingAreaBegin(dirType), listingAreaEnds(dirType));
 }
 
 QString productMarker(int dirType)
