@@ -4,6 +4,7 @@
 
 #include "config/ProtectedText.h"
 #include "config/StartupTexts.h"
+#include "config/WaitInterval.h"
 #include "ui/MessageDialogs.h"
 
 #include <QCoreApplication>
@@ -159,7 +160,9 @@ QVariant ConfigSk::readKey(const QSettings &file, Key key) const
     const QVariant raw = file.value(name);
     switch (s.type) {
     case Type::Int:
-        return raw.toInt();
+        // The interval is held to its range; a value past int still reads
+        // as the longest interval rather than as none.
+        return key == MainWaitsec ? toMemory(key, raw.toLongLong()) : QVariant(raw.toInt());
     case Type::Text:
         return raw.toString();
     case Type::Base64:
@@ -227,6 +230,8 @@ void ConfigSk::setInMemory(Key key, const QVariant &value)
 
 QVariant ConfigSk::toMemory(Key key, const QVariant &value)
 {
+    if (key == MainWaitsec)
+        return wait_interval::clampSeconds(value.toLongLong());
     switch (keyType(key)) {
     case Type::Int:
         return value.toInt();
