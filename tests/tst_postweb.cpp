@@ -71,6 +71,8 @@ private slots:
     void classifyLoginPage_data();
     void classifyLoginPage();
     void qqLoginAddress();
+    void loginFailureReason_data();
+    void loginFailureReason();
 
     void formLogin_data();
     void formLogin();
@@ -238,6 +240,29 @@ void TestPostWeb::classifyLoginPage()
     QCOMPARE(account::classifyLoginPage(html, quick, QStringLiteral("http://www.v.example")), step);
 }
 
+void TestPostWeb::loginFailureReason_data()
+{
+    QTest::addColumn<QString>("html");
+    QTest::addColumn<QString>("reason");
+    QTest::addRow("wrong password") << "<p>账号或密码错误，请重新输入。</p><a id=login_submit>"
+                                    << "账号或密码错误";
+    QTest::addRow("password not right") << "<p>密码不正确</p>login_submit"
+                                        << "账号或密码错误";
+    QTest::addRow("timed out") << "<p>登录超时，请重新登录</p>login_submit"
+                               << "登录超时";
+    QTest::addRow("unknown account") << "<p>该账号不存在</p>login_submit"
+                                     << "账号不存在";
+    QTest::addRow("says nothing") << "<p>登录失败</p>login_submit"
+                                  << "";
+}
+
+void TestPostWeb::loginFailureReason()
+{
+    QFETCH(QString, html);
+    QFETCH(QString, reason);
+    QCOMPARE(account::loginFailureReason(html), reason);
+}
+
 void TestPostWeb::qqLoginAddress()
 {
     QCOMPARE(account::qqLoginAddress("https://graph.qq.com", "101", "http://reg.v.example",
@@ -302,6 +327,8 @@ void TestPostWeb::wrongPasswordFailsThenRightOneSucceeds()
     QTRY_COMPARE_WITH_TIMEOUT(failure.size(), 1, 10000);
     QCOMPARE(failure.first().first().toString(), QStringLiteral("demo04"));
     QVERIFY(success.isEmpty());
+    // The site's failure page says why.
+    QCOMPARE(wrong.loginFailureReason(), QStringLiteral("账号或密码错误"));
 
     auto right = loggedIn(QStringLiteral("demo04"), QStringLiteral("plain1234"));
     QVERIFY(right);

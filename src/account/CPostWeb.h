@@ -9,6 +9,8 @@
 // A client and its page live until the process ends; the login pages never
 // delete one. GUI thread only.
 
+#include "account/Transport.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QObject>
@@ -25,12 +27,7 @@ class CPostWeb : public QObject
 {
     Q_OBJECT
 public:
-    // How a request of the client ended.
-    enum class Transport {
-        Answered, // the site answered within the limit, without an HTTP or connection error
-        TimedOut, // no complete answer within the limit
-        Failed    // an HTTP error status or a connection error
-    };
+    using Transport = account::Transport;
 
     // A page loaded with loadPage.
     struct PageLoad
@@ -81,6 +78,9 @@ public:
     static bool showsLoginForm(const QString &html);
 
     QString userName() const { return username; }
+    // Why the site refused the last login, as its failure page said; "" when
+    // it said nothing the client knows.
+    QString loginFailureReason() const { return m_failureReason; }
     CQWebView *webView() const { return view; }
     QNetworkAccessManager *pageManager() const { return m_manager; }
 
@@ -101,6 +101,7 @@ private:
     // A login page step seen while reLogin waits.
     void reLoginStep(int step);
 
+    QString m_failureReason;
     QEventLoop *m_reloginLoop = nullptr; // set while reLogin waits
     bool m_reloginAccepted = false;
     QSet<QString> m_reloginProducts; // products a re-login was made for

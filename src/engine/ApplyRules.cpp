@@ -40,7 +40,53 @@ ApplyAnswer readApplyAnswer(const QByteArray &body)
     answer.msg = map.value(QStringLiteral("msg")).toString();
     answer.errorCode = map.value(QStringLiteral("errorcode")).toString();
     answer.status = pickStatus(answer);
+    answer.isObject = parsed.type() == QVariant::Map;
     return answer;
+}
+
+QString postStatus(account::Transport transport, const ApplyAnswer &answer)
+{
+    if (transport == account::Transport::TimedOut)
+        return text(texts::kStatusTimedOut);
+    if (transport == account::Transport::Failed || !answer.isObject)
+        return text(texts::kStatusNetworkError);
+    return answer.status;
+}
+
+QString pageFailureStatus(account::Transport transport)
+{
+    return text(transport == account::Transport::TimedOut ? texts::kStatusTimedOut
+                                                          : texts::kStatusNetworkError);
+}
+
+ApplyOutcome outcomeOf(const QString &status)
+{
+    if (status == text(texts::kStatusSuccess))
+        return ApplyOutcome::Success;
+    if (status == text(texts::kStatusTimedOut) || status == text(texts::kStatusNetworkError) ||
+        status == text(texts::kStatusLoginNeeded))
+        return ApplyOutcome::Failed;
+    return ApplyOutcome::Skipped;
+}
+
+void RunTally::add(ApplyOutcome outcome)
+{
+    switch (outcome) {
+    case ApplyOutcome::Success:
+        ++successes;
+        break;
+    case ApplyOutcome::Skipped:
+        ++skipped;
+        break;
+    case ApplyOutcome::Failed:
+        ++failed;
+        break;
+    }
+}
+
+QString runEndText(const char *endWords, const RunTally &tally)
+{
+    return text(texts::kRunEnd).arg(text(endWords)).arg(tally.successes).arg(tally.skipped).arg(tally.failed);
 }
 
 ClientKey splitClientKey(const QString &key)

@@ -10,6 +10,8 @@ namespace {
 struct ApplyState
 {
     bool stop = false;
+    bool runActive = false;
+    int loggedIn = 0;
     QPointer<QPushButton> start;
     QPointer<QPushButton> pause;
 };
@@ -58,6 +60,39 @@ void setPauseEnabled(bool enabled)
 {
     if (QPushButton *button = pauseButton())
         button->setEnabled(enabled);
+}
+
+bool runActive()
+{
+    return state().runActive;
+}
+
+void setRunActive(bool active)
+{
+    state().runActive = active;
+}
+
+int loggedInAccounts()
+{
+    return state().loggedIn;
+}
+
+void setLoggedInAccounts(int count)
+{
+    state().loggedIn = count;
+}
+
+void loginBegins()
+{
+    setStartEnabled(false);
+    if (!runActive())
+        setPauseEnabled(false);
+}
+
+void loginFailed()
+{
+    if (!runActive())
+        setStartEnabled(loggedInAccounts() > 0);
 }
 
 } // namespace engine

@@ -25,4 +25,19 @@ QPushButton *pauseButton();
 void setStartEnabled(bool enabled);
 void setPauseEnabled(bool enabled);
 
+// Whether a run is going on; set by the trial engine for the run's length.
+bool runActive();
+void setRunActive(bool active);
+// How many accounts the trial engine can apply with; set by the engine
+// whenever logins hand it clients.
+int loggedInAccounts();
+void setLoggedInAccounts(int count);
+
+// The buttons around a login on a login page. A login that begins disables
+// start, and pause too unless a run is going on; a login that failed leaves
+// a run's buttons alone and otherwise enables start again when some account
+// is logged in.
+void loginBegins();
+void loginFailed();
+
 } // namespace engine

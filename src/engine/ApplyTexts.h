@@ -9,6 +9,10 @@ constexpr const char kStatusSuccess[] = "申请成功";
 constexpr const char kStatusLoginNeeded[] = "本次操作需要登录";
 constexpr const char kStatusTaken[] = "申请失败,已有其他账号申请过";
 constexpr const char kStatusApplied[] = "已申请";
+// Statuses of applications that did not reach the site or got no usable
+// answer; they count as failed and are tried again by a later pass.
+constexpr const char kStatusTimedOut[] = "申请超时";
+constexpr const char kStatusNetworkError[] = "网络错误";
 // Parts of an answer's msg that decide the status.
 constexpr const char kMsgTooFrequent[] = "申请频繁";
 constexpr const char kErrorTaken[] = "-11";
@@ -27,6 +31,13 @@ constexpr const char kTimeValue[] = "<font color='green'><b>%1%2</b></font>";
 constexpr const char kMilliseconds[] = "毫秒";
 constexpr const char kSeconds[] = "秒";
 constexpr const char kAllApplied[] = "<font color='red' size=4><B>所有商品已申请完成</B></font>";
+// The end of a run that ended by itself: what ended (one of the words
+// below) and the run's counts on a second line.
+constexpr const char kRunEnd[] =
+    "<font color='red' size=4><B>%1</B></font><br><font color='red'>成功 %2　跳过 %3　失败 %4</font>";
+constexpr const char kEndAllCollected[] = "采集完所有商品,程序停止";
+constexpr const char kEndAllApplied[] = "所有商品已申请完成";
+constexpr const char kEndRun[] = "本次申请结束";
 
 // Dialogs.
 constexpr const char kError[] = "错误";

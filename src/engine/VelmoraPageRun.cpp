@@ -52,6 +52,7 @@ void VelmoraPage::slotSendPostWeb(QMap<QString, CPostWeb *> clients)
 {
     for (auto it = clients.constBegin(); it != clients.constEnd(); ++it)
         m_clients.insert(it.key(), it.value());
+    engine::setLoggedInAccounts(m_clients.size());
     qDebug() << "slotSendPostWeb__" << clients;
 }
 
@@ -75,7 +76,9 @@ void VelmoraPage::slotStartShenQing()
         m_priceHigh = high;
     }
     m_runActive = true;
+    engine::setRunActive(true);
     runApply();
+    engine::setRunActive(false);
     m_runActive = false;
 }
 
