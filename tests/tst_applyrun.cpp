@@ -3,6 +3,7 @@
 // log: accounts and intervals, the statuses of the site's answers, filters,
 // keyword searches, pauses, the detect-newest loop and imported links.
 
+#include "support/SiteFixture.h"
 #include "testutil.h"
 
 #include "SimSite.h"
@@ -10,11 +11,13 @@
 #include "config/ConfigSk.h"
 #include "config/Database.h"
 #include "engine/AppliedList.h"
-#include "engine/ApplyState.h"
+#include "engine/ApplyRules.h"
+#include "engine/ApplyRun.h"
 #include "engine/ResultsTable.h"
 #include "engine/ShenQingPage.h"
 #include "engine/VelmoraPage.h"
 #include "extras/ExcelLinkStore.h"
+#include "state/AppState.h"
 #include "ui/MessageDialogs.h"
 
 #include <QCheckBox>
@@ -22,9 +25,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QTimer>
 #include <functional>
 #include <memory>
+#include <vector>
 
 using Settings = QMap<ConfigSk::Key, QVariant>;
 using Fields = QMap<QString, QString>; // object name → text; "box:NAME" ticks a box
@@ -37,18 +42,7 @@ namespace {
 const QString kDetailPath = QStringLiteral("/free/product/detail/");
 const QString kApplyPath = QStringLiteral("/ajaxhandle/applyfreegain");
 
-bool isListingTarget(const QString &target)
-{
-    return target.startsWith(QLatin1String("/free/list")) || target.startsWith(QLatin1String("/index6")) ||
-           target.startsWith(QLatin1String("/free/boutique")) ||
-           target.startsWith(QLatin1String("/free/rewardfree"));
-}
-
-QString labelText(QWidget *page, const char *name)
-{
-    QLabel *label = page->findChild<QLabel *>(QString::fromLatin1(name));
-    return label ? label->text() : QString();
-}
+using testsupport::labelText;
 
 // Calls action once, from the event loop, as soon as condition holds.
 void whenever(QObject *owner, std::function<bool()> condition, std::function<void()> action)
@@ -88,38 +82,47 @@ private slots:
     void detectNewestEndsOnPause();
     void importedLinks_data();
     void importedLinks();
+    void failuresAreTriedAgain_data();
+    void failuresAreTriedAgain();
+    void reLoginAndRetryOnce_data();
+    void reLoginAndRetryOnce();
+    void runWithDroppedSessionsAndFailingAnswers();
 
 private:
+    // A client of its own for a site account with a binding of its own,
+    // logged in; null when the login did not succeed.
+    CPostWeb *ownClient(const QString &name);
+    struct Result
+    {
+        QString account;
+        QString productId;
+        QString status;
+        engine::ApplyOutcome outcome;
+    };
+    // Records every application result of the page's run.
+    static void recordResults(VelmoraPage *page, QList<Result> *results);
+
     std::unique_ptr<VelmoraPage> makePage(const QStringList &keys, const Settings &settings = {},
                                           const Fields &fields = {});
     QString freshProductLink();
-    QList<sim::LogEntry> requests(const QString &prefix, const QString &method = QStringLiteral("GET")) const;
-    QStringList listingRequests() const;
     void storeImportedLinks(const QVariant &murl);
 
-    sim::SimSite m_site;
-    QTemporaryDir m_appDir;
+    testsupport::SiteFixture m_fixture;
+    sim::SimSite &m_site = m_fixture.site();
     ConfigSk *m_config = nullptr;
     std::unique_ptr<ShenQingPage> m_panel;
     QMap<QString, CPostWeb *> m_clients; // by client-map key
-    QStringList m_dialogs;
     int m_nextProduct = 0;
+    std::vector<std::unique_ptr<CPostWeb>> m_own;
+    int m_ownAccounts = 0;
 };
 
 void TestApplyRun::initTestCase()
 {
-    QVERIFY(m_site.start() != 0);
-    QVERIFY(m_appDir.isValid());
-    QVERIFY(QDir::setCurrent(m_appDir.path())); // the page dump goes to the working directory
-    QVERIFY(m_site.writeSettings(m_appDir.filePath(QStringLiteral("kestrov.xdv"))));
-    m_config = new ConfigSk(nullptr, m_appDir.path());
-    m_config->load();
-    QVERIFY(db::start(m_appDir.path()));
+    // The program folder is the working directory: the page dump goes there.
+    QVERIFY(m_fixture.start(true, true));
+    m_config = m_fixture.config();
     m_panel = std::make_unique<ShenQingPage>(nullptr);
-    msg::setAnswerHook([this](const QString &caption, const QString &text, const QStringList &buttons) {
-        m_dialogs << caption + QLatin1Char('|') + text + QLatin1Char('|') + buttons.join(QLatin1Char(','));
-        return 0;
-    });
 
     // Logged-in clients, and one whose password is wrong (no session).
     const QMap<QString, QString> keys{{"demo01&&tb_alice", "demo01"},
@@ -145,9 +148,7 @@ void TestApplyRun::initTestCase()
 
 void TestApplyRun::init()
 {
-    m_site.clearFaults();
-    m_site.clearRequestLog();
-    m_dialogs.clear();
+    m_fixture.reset();
     const ConfigSk::Key switches[] = {
         ConfigSk::DaoruExcel,       ConfigSk::ShowKeywordPai,   ConfigSk::ShowKeywordZhi,
         ConfigSk::ShowKeywordPrice, ConfigSk::ShowEnumall,      ConfigSk::ShowYsq,
@@ -156,16 +157,15 @@ void TestApplyRun::init()
         m_config->setInMemory(key, 0);
     m_config->setInMemory(ConfigSk::DaoruExcelZhi, 0);
     m_config->setInMemory(ConfigSk::DirType, 1);
-    engine::setStartEnabled(true);
-    engine::setPauseEnabled(false);
+    state::setStartEnabled(true);
+    state::setPauseEnabled(false);
 }
 
 void TestApplyRun::cleanupTestCase()
 {
-    msg::setAnswerHook(nullptr);
+    m_own.clear();
     m_panel.reset();
-    delete m_config;
-    m_site.stop();
+    m_fixture.stop();
 }
 
 std::unique_ptr<VelmoraPage> TestApplyRun::makePage(const QStringList &keys, const Settings &settings,
@@ -194,28 +194,6 @@ QString TestApplyRun::freshProductLink()
     return m_site.productLink(products.at(m_nextProduct++ % products.size()).id);
 }
 
-QList<sim::LogEntry> TestApplyRun::requests(const QString &prefix, const QString &method) const
-{
-    QList<sim::LogEntry> found;
-    const QList<sim::LogEntry> log = m_site.requestLog();
-    for (const sim::LogEntry &entry : log) {
-        if (entry.method == method && entry.target.startsWith(prefix))
-            found << entry;
-    }
-    return found;
-}
-
-QStringList TestApplyRun::listingRequests() const
-{
-    QStringList targets;
-    const QList<sim::LogEntry> log = m_site.requestLog();
-    for (const sim::LogEntry &entry : log) {
-        if (entry.method == QLatin1String("GET") && isListingTarget(entry.target))
-            targets << entry.target;
-    }
-    return targets;
-}
-
 void TestApplyRun::storeImportedLinks(const QVariant &murl)
 {
     QVERIFY(excel_store::clear());
@@ -230,8 +208,8 @@ void TestApplyRun::twoAccountsWithInterval()
     page->startPost(link);
 
     // Key order: demo01 first. Each account fetches the page itself.
-    const QList<sim::LogEntry> details = requests(kDetailPath);
-    const QList<sim::LogEntry> posts = requests(kApplyPath, QStringLiteral("POST"));
+    const QList<sim::LogEntry> details = m_fixture.requests(kDetailPath);
+    const QList<sim::LogEntry> posts = m_fixture.requests(kApplyPath, QStringLiteral("POST"));
     QCOMPARE(details.size(), 2);
     QCOMPARE(posts.size(), 2);
     QCOMPARE(details.at(0).account, QStringLiteral("demo01"));
@@ -301,13 +279,13 @@ void TestApplyRun::statuses_data()
     QTest::addRow("errorcode -11") << alice << 1 << apply
                                    << body(R"({"errorcode":"-11","msg":"x","success":false})") << taken << 0
                                    << 1;
-    QTest::addRow("empty body") << alice << 1 << apply << empty << applied << 0 << 1;
-    QTest::addRow("error page") << alice << 1 << apply << notJson << applied << 0 << 1;
+    QTest::addRow("empty body") << alice << 1 << apply << empty << "网络错误" << 0 << 1;
+    QTest::addRow("error page") << alice << 1 << apply << notJson << "网络错误" << 0 << 1;
     QTest::addRow("truncated") << alice << 1 << apply << body(R"({"errorcode":"0","success":true,"msg":"ok)")
                                << applied << 0 << 1;
     QTest::addRow("huge msg") << alice << 1 << apply << body(R"({"success":false,"msg":")" + hugeMsg + "\"}")
                               << QString::fromLatin1(hugeMsg) << 0 << 1;
-    QTest::addRow("answer too late") << alice << 1 << apply << late << applied << 0 << 1;
+    QTest::addRow("answer too late") << alice << 1 << apply << late << "申请超时" << 0 << 1;
     QTest::addRow("detail without md") << alice << 1 << detail << noMd << applied << 0 << 0;
     QTest::addRow("detail without title, absurd numbers")
         << alice << 1 << detail
@@ -334,7 +312,7 @@ void TestApplyRun::statuses()
     for (int round = 0; round < rounds; ++round)
         page->startPost(link);
 
-    QCOMPARE(requests(kApplyPath, QStringLiteral("POST")).size(), posts);
+    QCOMPARE(m_fixture.requests(kApplyPath, QStringLiteral("POST")).size(), posts);
     QCOMPARE(page->resultsTable()->rowCount(), rows);
     const QString product = labelText(page.get(), "currentProductLabel");
     QVERIFY2(product.endsWith(QStringLiteral("   ") + status + QStringLiteral("</font>")),
@@ -384,10 +362,10 @@ void TestApplyRun::filtersSkip()
     auto page = makePage({"demo01&&tb_alice", "demo02&&tb_bob"}, settings, fields);
     page->slotStartShenQing();
 
-    QVERIFY(m_dialogs.isEmpty());
+    QVERIFY(m_fixture.dialogTexts().isEmpty());
     // A failing filter ends the product: the second account is not tried.
-    QCOMPARE(requests(kDetailPath).size(), posts == 0 ? details : 2);
-    QCOMPARE(requests(kApplyPath, QStringLiteral("POST")).size(), posts == 0 ? 0 : 2);
+    QCOMPARE(m_fixture.requests(kDetailPath).size(), posts == 0 ? details : 2);
+    QCOMPARE(m_fixture.requests(kApplyPath, QStringLiteral("POST")).size(), posts == 0 ? 0 : 2);
     QCOMPARE(page->resultsTable()->rowCount(), posts == 0 ? 0 : 2);
     if (posts == 0)
         QCOMPARE(labelText(page.get(), "currentProductLabel"), QStringLiteral("当前采集的名称"));
@@ -400,7 +378,7 @@ void TestApplyRun::clientsAddedDuringRun()
     auto page = makePage({"demo02&&tb_bob"});
     VelmoraPage *trial = page.get();
     whenever(
-        trial, [this] { return !requests(kDetailPath).isEmpty(); },
+        trial, [this] { return !m_fixture.requests(kDetailPath).isEmpty(); },
         [this, trial] {
             trial->slotSendPostWeb({{"demo01&&tb_alice", m_clients.value("demo01&&tb_alice")},
                                     {"demo05", m_clients.value("demo05")}});
@@ -409,7 +387,7 @@ void TestApplyRun::clientsAddedDuringRun()
     page->startPost(freshProductLink());
 
     QStringList accounts;
-    for (const sim::LogEntry &entry : requests(kDetailPath))
+    for (const sim::LogEntry &entry : m_fixture.requests(kDetailPath))
         accounts << entry.account;
     QCOMPARE(accounts, (QStringList{"demo02", "demo05", "demo01", "demo02", "demo05"}));
 }
@@ -425,14 +403,15 @@ void TestApplyRun::lateDetailPage()
     slow.times = 1;
     m_site.setFault(sim::Endpoint::Detail, slow);
     m_site.clearRequestLog();
-    page->startPost(freshProductLink());
-    QCOMPARE(requests(kApplyPath, QStringLiteral("POST")).size(), 0);
+    const QString late = freshProductLink();
+    page->startPost(late);
+    QCOMPARE(m_fixture.requests(kApplyPath, QStringLiteral("POST")).size(), 0);
     QCOMPARE(labelText(page.get(), "currentProductLabel"),
-             QStringLiteral("<font color=red size=4>跳过    已申请</font>"));
+             QStringLiteral("<font color=red size=4>跳过 %1   申请超时</font>").arg(late.section('/', -1)));
 
     const QString next = freshProductLink();
     page->startPost(next);
-    QCOMPARE(requests(kApplyPath, QStringLiteral("POST")).size(), 1);
+    QCOMPARE(m_fixture.requests(kApplyPath, QStringLiteral("POST")).size(), 1);
     QCOMPARE(page->resultsTable()->rowCount(), 2);
     QCOMPARE(page->resultsTable()->item(1, ResultsTable::LinkColumn)->text(), next);
 }
@@ -448,10 +427,10 @@ void TestApplyRun::alreadyAppliedSkipsAccount()
     page->startPost(link);
     page->startPost(link);
 
-    const QList<sim::LogEntry> details = requests(kDetailPath);
+    const QList<sim::LogEntry> details = m_fixture.requests(kDetailPath);
     QCOMPARE(details.size(), 1);
     QCOMPARE(details.first().account, QStringLiteral("demo02"));
-    QCOMPARE(requests(kApplyPath, QStringLiteral("POST")).size(), 1);
+    QCOMPARE(m_fixture.requests(kApplyPath, QStringLiteral("POST")).size(), 1);
     QVERIFY(engine::appliedList().contains(QStringLiteral("demo02&&") + link));
 }
 
@@ -465,7 +444,7 @@ void TestApplyRun::listingRunWithTwoAccounts()
 
     const QList<sim::Product> products = m_site.listingPage(QStringLiteral("/free/rewardfree"), 2);
     QVERIFY(!products.isEmpty());
-    QCOMPARE(listingRequests(), (QStringList{"/free/rewardfree", "/free/rewardfree?pg=2"}));
+    QCOMPARE(m_fixture.listingRequests(), (QStringList{"/free/rewardfree", "/free/rewardfree?pg=2"}));
     ResultsTable *table = page->resultsTable();
     QCOMPARE(table->rowCount(), 2 * products.size());
     for (int i = 0; i < products.size(); ++i) {
@@ -475,11 +454,13 @@ void TestApplyRun::listingRunWithTwoAccounts()
     }
     QCOMPARE(labelText(page.get(), "pageTotalLabel"), QStringLiteral("一共采集到2页"));
     QCOMPARE(labelText(page.get(), "currentPageLabel"), QStringLiteral("当前采集第2页"));
+    // A run that ends by itself shows its end and counts, start on, pause off.
     QCOMPARE(labelText(page.get(), "applyStatusLabel"),
-             QStringLiteral("<font size=4 color='red'><B>采集完所有商品,程序停止</B></font>"));
-    // A run that ends by itself keeps its buttons.
-    QVERIFY(!m_panel->startButton()->isEnabled());
-    QVERIFY(m_panel->pauseButton()->isEnabled());
+             QStringLiteral("<font color='red' size=4><B>采集完所有商品,程序停止</B></font><br>"
+                            "<font color='red'>成功 %1　跳过 0　失败 0</font>")
+                 .arg(2 * products.size()));
+    QVERIFY(m_panel->startButton()->isEnabled());
+    QVERIFY(!m_panel->pauseButton()->isEnabled());
 
     // A pause after the run re-enables start and does not stop the next run.
     page->slotPauseShenQing();
@@ -487,9 +468,11 @@ void TestApplyRun::listingRunWithTwoAccounts()
     QVERIFY(!m_panel->pauseButton()->isEnabled());
     m_site.clearRequestLog();
     page->slotStartShenQing();
-    QCOMPARE(listingRequests(), (QStringList{"/free/rewardfree", "/free/rewardfree?pg=2"}));
-    QCOMPARE(requests(kApplyPath, QStringLiteral("POST")).size(), 2 * products.size());
+    QCOMPARE(m_fixture.listingRequests(), (QStringList{"/free/rewardfree", "/free/rewardfree?pg=2"}));
+    QCOMPARE(m_fixture.requests(kApplyPath, QStringLiteral("POST")).size(), 2 * products.size());
     QCOMPARE(table->rowCount(), 2 * products.size()); // the same products again: no new success
+    QVERIFY(labelText(page.get(), "applyStatusLabel")
+                .endsWith(QStringLiteral("成功 0　跳过 %1　失败 0</font>").arg(2 * products.size())));
 }
 
 void TestApplyRun::keywordSearch()
@@ -507,10 +490,10 @@ void TestApplyRun::keywordSearch()
         expected << target << target + QStringLiteral("&pg=1");
         products += m_site.listingPage(target, 1).size();
     }
-    QCOMPARE(listingRequests(), expected);
+    QCOMPARE(m_fixture.listingRequests(), expected);
     QVERIFY(products > 0);
-    QCOMPARE(requests(kDetailPath).size(), products);
-    QCOMPARE(requests(kApplyPath, QStringLiteral("POST")).size(), 0);
+    QCOMPARE(m_fixture.requests(kDetailPath).size(), products);
+    QCOMPARE(m_fixture.requests(kApplyPath, QStringLiteral("POST")).size(), 0);
 }
 
 void TestApplyRun::pauseDuringListing()
@@ -520,7 +503,7 @@ void TestApplyRun::pauseDuringListing()
     VelmoraPage *trial = page.get();
     bool activeWhenPaused = false;
     whenever(
-        trial, [this] { return !requests(kApplyPath, QStringLiteral("POST")).isEmpty(); },
+        trial, [this] { return !m_fixture.requests(kApplyPath, QStringLiteral("POST")).isEmpty(); },
         [trial, &activeWhenPaused] {
             activeWhenPaused = trial->runActive();
             trial->slotStartShenQing(); // a second start during the run is ignored
@@ -531,15 +514,15 @@ void TestApplyRun::pauseDuringListing()
     QVERIFY(activeWhenPaused);
     QVERIFY(!page->runActive());
     // The run ended inside page 1; neither page 2 nor the detect-newest loop came.
-    QCOMPARE(listingRequests(), (QStringList{"/index6?try", "/index6?try&pg=1"}));
-    QVERIFY(requests(kApplyPath, QStringLiteral("POST")).size() <= 2);
-    QCOMPARE(m_dialogs,
+    QCOMPARE(m_fixture.listingRequests(), (QStringList{"/index6?try", "/index6?try&pg=1"}));
+    QVERIFY(m_fixture.requests(kApplyPath, QStringLiteral("POST")).size() <= 2);
+    QCOMPARE(m_fixture.dialogTexts(),
              QStringList{"提示|<font size=5 color=red><B>是否暂停软件申请操作？</B></font>|确定,取消"});
     QCOMPARE(labelText(page.get(), "applyStatusLabel"),
              QStringLiteral("<font color='red' size=4><B>商品申请已经暂停</B></font>"));
     QVERIFY(m_panel->startButton()->isEnabled());
     QVERIFY(!m_panel->pauseButton()->isEnabled());
-    QVERIFY(!engine::stopRequested());
+    QVERIFY(!state::stopRequested());
 }
 
 void TestApplyRun::detectNewestEndsOnPause()
@@ -549,25 +532,26 @@ void TestApplyRun::detectNewestEndsOnPause()
                          {{"box:onlyNewBox", ""}, {"box:applicantsBox", ""}, {"applicantsLimit", "0"}});
     VelmoraPage *trial = page.get();
     whenever(
-        trial, [this] { return listingRequests().size() >= 2; }, [trial] { trial->slotPauseShenQing(); });
+        trial, [this] { return m_fixture.listingRequests().size() >= 2; },
+        [trial] { trial->slotPauseShenQing(); });
     page->findChild<QRadioButton *>("categoryRadio3")->click(); // categories play no part
     page->slotStartShenQing();
 
-    const QStringList cycles = listingRequests();
+    const QStringList cycles = m_fixture.listingRequests();
     QVERIFY(cycles.size() >= 2);
     for (const QString &cycle : cycles)
         QCOMPARE(cycle, QStringLiteral("/free/boutique"));
     QVERIFY(m_panel->startButton()->isEnabled());
     QVERIFY(!m_panel->pauseButton()->isEnabled());
-    QVERIFY(!engine::stopRequested());
+    QVERIFY(!state::stopRequested());
 
     // The next run starts normally.
     m_site.clearRequestLog();
     page->findChild<QCheckBox *>("onlyNewBox")->setChecked(false);
     page->slotStartShenQing();
-    QCOMPARE(listingRequests(), (QStringList{"/free/boutique", "/free/boutique?pg=1"}));
+    QCOMPARE(m_fixture.listingRequests(), (QStringList{"/free/boutique", "/free/boutique?pg=1"}));
     QCOMPARE(
-        m_dialogs.last(),
+        m_fixture.dialogTexts().last(),
         QStringLiteral("提示|<font size=5 color=red><B>今天没有采集到新商品!明天再试下吧!</B></font>|确定"));
 }
 
@@ -599,21 +583,240 @@ void TestApplyRun::importedLinks()
     auto page = makePage({"demo01&&tb_alice"}, {{ConfigSk::DaoruExcel, 1}, {ConfigSk::DaoruExcelZhi, 1}});
     page->slotStartShenQing();
 
-    QCOMPARE(listingRequests(), QStringList{"/free/list"}); // the site answers
+    QCOMPARE(m_fixture.listingRequests(), QStringList{"/free/list"}); // the site answers
     QStringList posted;
-    for (const sim::LogEntry &entry : requests(kDetailPath))
+    for (const sim::LogEntry &entry : m_fixture.requests(kDetailPath))
         posted << m_site.root() + entry.target;
     QCOMPARE(posted, expected);
     QCOMPARE(page->resultsTable()->rowCount(), links);
     if (!dialog.isEmpty()) {
-        QCOMPARE(m_dialogs, QStringList{dialog});
+        QCOMPARE(m_fixture.dialogTexts(), QStringList{dialog});
         return;
     }
-    QVERIFY(m_dialogs.isEmpty());
+    QVERIFY(m_fixture.dialogTexts().isEmpty());
     QCOMPARE(labelText(page.get(), "applyStatusLabel"),
-             QStringLiteral("<font color='red' size=4><B>所有商品已申请完成</B></font>"));
+             QStringLiteral("<font color='red' size=4><B>所有商品已申请完成</B></font><br>"
+                            "<font color='red'>成功 %1　跳过 0　失败 0</font>")
+                 .arg(links));
     QVERIFY(m_panel->startButton()->isEnabled());
-    QVERIFY(m_panel->pauseButton()->isEnabled());
+    QVERIFY(!m_panel->pauseButton()->isEnabled());
+}
+
+CPostWeb *TestApplyRun::ownClient(const QString &name)
+{
+    const qint64 tbpkid = 8100 + ++m_ownAccounts;
+    m_site.addAccount({name, name + QStringLiteral("-pw"), {{QStringLiteral("tb_") + name, tbpkid}}});
+    m_own.push_back(std::make_unique<CPostWeb>(nullptr, name, name + QStringLiteral("-pw")));
+    CPostWeb *client = m_own.back().get();
+    QSignalSpy success(client, &CPostWeb::sigLoginSucess);
+    if (!success.wait(15000))
+        return nullptr;
+    m_clients.insert(name + QStringLiteral("&&tb_") + name, client);
+    return client;
+}
+
+void TestApplyRun::recordResults(VelmoraPage *page, QList<Result> *results)
+{
+    connect(page->run(), &engine::ApplyRun::applicationResult, page,
+            [results](const QString &account, const QString &productId, const QString &status,
+                      engine::ApplyOutcome outcome) {
+                results->append({account, productId, status, outcome});
+            });
+}
+
+void TestApplyRun::failuresAreTriedAgain_data()
+{
+    QTest::addColumn<int>("endpoint");
+    QTest::addColumn<sim::Fault>("fault");
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<int>("posts"); // of the failing try
+
+    sim::Fault late;
+    late.delayMs = 6500;
+    sim::Fault serverError;
+    serverError.httpStatus = 500;
+    sim::Fault empty;
+    empty.emptyBody = true;
+    sim::Fault badGateway;
+    badGateway.httpStatus = 502;
+    sim::Fault slowPage;
+    slowPage.delayMs = 8500;
+    sim::Fault homePage;
+    homePage.body = QByteArray("<html><body><a href=\"/\" class=\"active\">首页</a></body></html>");
+    QTest::addRow("answer too late") << int(sim::Endpoint::Apply) << late << "申请超时" << 1;
+    QTest::addRow("HTTP 500 answer") << int(sim::Endpoint::Apply) << serverError << "网络错误" << 1;
+    QTest::addRow("empty answer") << int(sim::Endpoint::Apply) << empty << "网络错误" << 1;
+    QTest::addRow("detail page HTTP 502") << int(sim::Endpoint::Detail) << badGateway << "网络错误" << 0;
+    QTest::addRow("detail page too late") << int(sim::Endpoint::Detail) << slowPage << "申请超时" << 0;
+    // The home page where the detail page should be: not read as a detail
+    // page without an application on offer.
+    QTest::addRow("home page instead of the detail page")
+        << int(sim::Endpoint::Detail) << homePage << "网络错误" << 0;
+    sim::Fault noMd;
+    noMd.dropMarker = QStringLiteral("data-md=");
+    QTest::addRow("detail page without md") << int(sim::Endpoint::Detail) << noMd << "已申请" << 0;
+}
+
+void TestApplyRun::failuresAreTriedAgain()
+{
+    QFETCH(int, endpoint);
+    QFETCH(sim::Fault, fault);
+    QFETCH(QString, status);
+    QFETCH(int, posts);
+    auto page = makePage({"demo01&&tb_alice"}, {{ConfigSk::ShowYsq, 1}, {ConfigSk::YsqRun, 1}});
+    QList<Result> results;
+    recordResults(page.get(), &results);
+    const QString link = freshProductLink();
+    const QString id = link.section('/', -1);
+    fault.times = 1;
+    m_site.setFault(sim::Endpoint(endpoint), fault);
+    page->startPost(link);
+
+    QCOMPARE(m_fixture.requests(kApplyPath, QStringLiteral("POST")).size(), posts);
+    QCOMPARE(results.size(), 1);
+    QCOMPARE(results.first().status, status);
+    const bool failed = status != QStringLiteral("已申请");
+    QCOMPARE(results.first().outcome, failed ? engine::ApplyOutcome::Failed : engine::ApplyOutcome::Skipped);
+    QCOMPARE(engine::appliedList().contains(QStringLiteral("demo01&&") + link), !failed);
+    QCOMPARE(page->resultsTable()->rowCount(), 0);
+    if (!failed)
+        return;
+
+    // The next pass tries the product again.
+    page->startPost(link);
+    QCOMPARE(results.size(), 2);
+    QCOMPARE(results.last().productId, id);
+    QCOMPARE(results.last().account, QStringLiteral("demo01"));
+    // A slow answer reached the site, which counts the second one as a repeat.
+    QCOMPARE(results.last().outcome, fault.delayMs > 0 && endpoint == int(sim::Endpoint::Apply)
+                                         ? engine::ApplyOutcome::Skipped
+                                         : engine::ApplyOutcome::Success);
+    QVERIFY(engine::appliedList().contains(QStringLiteral("demo01&&") + link));
+}
+
+void TestApplyRun::reLoginAndRetryOnce_data()
+{
+    QTest::addColumn<bool>(
+        "loginFormPage"); // the detail page shows the login form (else the answer asks for a login)
+    QTest::addColumn<bool>("quickLogin");
+    QTest::addRow("answer asks for a login") << false << false;
+    QTest::addRow("detail page shows the login form") << true << false;
+    QTest::addRow("quick login: no re-login") << false << true;
+}
+
+void TestApplyRun::reLoginAndRetryOnce()
+{
+    QFETCH(bool, loginFormPage);
+    QFETCH(bool, quickLogin);
+    const QString name = QStringLiteral("relog%1").arg(m_ownAccounts);
+    QVERIFY(ownClient(name));
+    auto page = makePage({name + QStringLiteral("&&tb_") + name});
+    QList<Result> results;
+    recordResults(page.get(), &results);
+    page->startPost(freshProductLink());
+    QCOMPARE(results.size(), 1);
+    QCOMPARE(results.first().outcome, engine::ApplyOutcome::Success);
+
+    if (loginFormPage) {
+        sim::Fault form;
+        form.body = "<html><body><h2 class=\"index-list-title\">账户登录</h2><form><input id=account><input "
+                    "id=password type=password></form></body></html>";
+        form.times = 1;
+        m_site.setFault(sim::Endpoint::Detail, form);
+    } else {
+        m_site.setSessionDrop(1);
+        page->startPost(freshProductLink()); // succeeds; the site then forgets the login
+        QCOMPARE(results.last().outcome, engine::ApplyOutcome::Success);
+        m_site.setSessionDrop(0);
+    }
+    m_config->setInMemory(ConfigSk::ShowKuaijielogin, quickLogin ? 1 : 0);
+    m_site.clearRequestLog();
+    const QString link = freshProductLink();
+    page->startPost(link);
+    m_config->setInMemory(ConfigSk::ShowKuaijielogin, 0);
+
+    const Result last = results.last();
+    QCOMPARE(last.account, name);
+    QCOMPARE(last.productId, link.section('/', -1));
+    const int logins = m_fixture.requests(QStringLiteral("/user/dologin"), QStringLiteral("POST")).size();
+    if (quickLogin) {
+        QCOMPARE(last.status, QStringLiteral("本次操作需要登录"));
+        QCOMPARE(last.outcome, engine::ApplyOutcome::Failed);
+        QCOMPARE(logins, 0);
+        QCOMPARE(m_fixture.requests(kApplyPath, QStringLiteral("POST")).size(), 1);
+        return;
+    }
+    // One login of the client's own, then the application once more.
+    QVERIFY(logins >= 1);
+    QCOMPARE(last.status, QStringLiteral("申请成功"));
+    QCOMPARE(m_fixture.requests(kDetailPath).size(), 2);
+    QCOMPARE(m_fixture.requests(kApplyPath, QStringLiteral("POST")).size(), loginFormPage ? 1 : 2);
+    QCOMPARE(page->resultsTable()->rowCount(), results.size());
+}
+
+void TestApplyRun::runWithDroppedSessionsAndFailingAnswers()
+{
+    // Two accounts of their own, one listing page: every third application
+    // of an account ends its login, a fifth of the answers fail.
+    const QString first = QStringLiteral("soak%1").arg(m_ownAccounts);
+    QVERIFY(ownClient(first));
+    const QString second = QStringLiteral("soak%1").arg(m_ownAccounts);
+    QVERIFY(ownClient(second));
+    auto page = makePage({first + "&&tb_" + first, second + "&&tb_" + second},
+                         {{ConfigSk::DirType, 0}, {ConfigSk::ShowYsq, 1}, {ConfigSk::YsqRun, 1}},
+                         {{"fromPage", "2"}, {"toPage", "2"}});
+    QList<Result> results;
+    recordResults(page.get(), &results);
+    sim::FailureMix mix;
+    mix.fraction = 0.2;
+    mix.seed = 3;
+    m_site.setFailureMix(mix);
+    m_site.setSessionDrop(3);
+    page->slotStartShenQing();
+    const sim::FailureCounts struck = m_site.failureCounts();
+    QVERIFY(m_site.sessionDrops() >= 2);
+    m_site.clearFaults();
+
+    const QList<sim::Product> products = m_site.listingPage(QStringLiteral("/index6?try"), 2);
+    QCOMPARE(results.size(), 2 * products.size());
+    QSet<QPair<QString, QString>> onSite;
+    for (const sim::Application &a : m_site.applications())
+        onSite.insert({a.account, a.productId});
+    engine::RunTally tally;
+    int failed = 0;
+    for (int i = 0; i < results.size(); ++i) {
+        const Result &r = results.at(i);
+        QCOMPARE(r.productId, products.at(i / 2).id);
+        QCOMPARE(r.account, i % 2 == 0 ? first : second);
+        tally.add(r.outcome);
+        // Nothing counts as applied that the site does not have.
+        if (r.outcome == engine::ApplyOutcome::Success)
+            QVERIFY(onSite.contains({r.account, r.productId}));
+        if (r.outcome == engine::ApplyOutcome::Failed) {
+            ++failed;
+            QVERIFY(!engine::appliedList().contains(r.account + "&&" + m_site.productLink(r.productId)));
+        }
+        QVERIFY2(r.outcome != engine::ApplyOutcome::Skipped, qPrintable(r.status));
+    }
+    // A failing answer that came back from the site is tried again once the
+    // login is back; only the mix's own failures stay failed.
+    QVERIFY(struck.slow + struck.empty + struck.serverError > 0);
+    QVERIFY(failed > 0 && failed <= struck.slow + struck.empty + struck.serverError);
+    QCOMPARE(labelText(page.get(), "applyStatusLabel"),
+             QStringLiteral("<font color='red' size=4><B>本次申请结束</B></font><br>"
+                            "<font color='red'>成功 %1　跳过 %2　失败 %3</font>")
+                 .arg(tally.successes)
+                 .arg(tally.skipped)
+                 .arg(tally.failed));
+    QVERIFY(m_panel->startButton()->isEnabled());
+    QVERIFY(!m_panel->pauseButton()->isEnabled());
+
+    // The next run tries exactly the failed ones again.
+    results.clear();
+    page->slotStartShenQing();
+    QCOMPARE(results.size(), failed);
+    for (const Result &r : results)
+        QVERIFY2(r.outcome != engine::ApplyOutcome::Failed, qPrintable(r.status));
 }
 
 KESTROV_TEST_MAIN(TestApplyRun)

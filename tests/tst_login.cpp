@@ -13,8 +13,8 @@
 #include "account/UserTable.h"
 #include "config/ConfigSk.h"
 #include "config/Database.h"
-#include "engine/ApplyState.h"
 #include "engine/ShenQingPage.h"
+#include "state/AppState.h"
 #include "testutil.h"
 #include "ui/MessageDialogs.h"
 
@@ -136,8 +136,8 @@ void TestLogin::init()
 
 void TestLogin::cleanup()
 {
-    engine::setRunActive(false);
-    engine::setLoggedInAccounts(0);
+    state::setRunActive(false);
+    state::setLoggedInAccounts(0);
     m_panel.reset();
     qDeleteAll(m_clients);
     m_clients.clear();
@@ -339,8 +339,8 @@ void TestLogin::loginsLeaveTheButtonsOfARun()
     QFETCH(bool, multiPage);
     QFETCH(bool, startAfter);
     QFETCH(bool, pauseAfter);
-    engine::setRunActive(running);
-    engine::setLoggedInAccounts(accounts);
+    state::setRunActive(running);
+    state::setLoggedInAccounts(accounts);
     m_panel->startButton()->setEnabled(!running);
     m_panel->pauseButton()->setEnabled(running);
 

@@ -74,8 +74,9 @@ public:
     // attempt and refusal is written to the debug log.
     ReLogin reLogin(const QString &productId);
     static constexpr int kMaxReloginsPerHour = 6;
-    // Whether the page's HTML is the site's login form.
+    // Whether the page's HTML is the site's login form, or its home page.
     static bool showsLoginForm(const QString &html);
+    static bool showsHomePage(const QString &html);
 
     QString userName() const { return username; }
     // Why the site refused the last login, as its failure page said; "" when
@@ -91,9 +92,6 @@ signals:
 public slots:
     void sltWebViewFinish(bool isfinish);
     void openUrlSlot(QUrl url);
-
-protected:
-    void timerEvent(QTimerEvent *event) override;
 
 private:
     void loadLoginPage();

@@ -1,11 +1,8 @@
 #include "config/ConfigSk.h"
 
-#include "app/ProcessEnd.h"
-
 #include "config/ProtectedText.h"
-#include "config/StartupTexts.h"
+#include "config/TextBetween.h"
 #include "config/WaitInterval.h"
-#include "ui/MessageDialogs.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -101,14 +98,7 @@ ConfigSk::ConfigSk(QObject *parent, const QString &appDir)
     for (int k = 0; k < KeyCount; ++k)
         m_values.append(defaultValue(Key(k)));
 
-    if (!settingsFileExists(m_appDir)) {
-        qDebug().noquote() << startup_texts::missingSettingsLog();
-        // The file is missing, so the support number can only be the built-in one.
-        msg::showMessage(startup_texts::caption(),
-                         startup_texts::missingSettingsMessage(defaultValue(SiteSupport).toString()),
-                         nullptr);
-        app::endProcess(-1);
-    }
+    m_fileFound = settingsFileExists(m_appDir);
     g_instance = this;
 }
 
@@ -198,6 +188,12 @@ QVariant ConfigSk::value(Key key) const
 
 void ConfigSk::store(Key key, const QVariant &value)
 {
+    storeInFile(key, value);
+    m_values[key] = toMemory(key, value);
+}
+
+void ConfigSk::storeInFile(Key key, const QVariant &value) const
+{
     const QVariant memory = toMemory(key, value);
     QVariant onFile;
     switch (keyType(key)) {
@@ -220,7 +216,6 @@ void ConfigSk::store(Key key, const QVariant &value)
         if (file->status() != QSettings::NoError)
             qWarning() << "ConfigSk: cannot write" << keyName(key) << "to" << settingsPath();
     }
-    m_values[key] = memory;
 }
 
 void ConfigSk::setInMemory(Key key, const QVariant &value)
@@ -263,4 +258,9 @@ QVariant ConfigSk::defaultValue(Key key)
     default:
         return QString::fromUtf8(s.defaultText);
     }
+}
+
+QString ConfigSk::textBetween(const QString &src, const QString &start, const QString &end)
+{
+    return config::textBetween(src, start, end);
 }

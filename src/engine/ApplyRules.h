@@ -6,6 +6,7 @@
 #include "account/Transport.h"
 
 #include <QByteArray>
+#include <QMetaType>
 #include <QString>
 
 namespace engine {
@@ -84,3 +85,5 @@ QString applyTimeText(qint64 ms);
 QString applyTimeStartText();
 
 } // namespace engine
+
+Q_DECLARE_METATYPE(engine::ApplyOutcome)
