@@ -304,7 +304,7 @@ void TestLogin::singleFailureThenAnotherAccount()
     QTRY_COMPARE_WITH_TIMEOUT(DanUserLogin::statusLabel()->text(), texts::statusFailed("账号或密码错误"),
                               10000);
     QCOMPARE(DanUserLogin::statusLabel()->text(),
-             QStringLiteral("<font color='yellow'>状态:登录失败(账号或密码错误)</font>"));
+             QStringLiteral("<font color='yellow'>状态:登录失败<br>账号或密码错误</font>"));
     QVERIFY(page.clientMap().isEmpty());
     // Nobody told the engine of demo02 here, so no account can apply.
     QVERIFY(!m_panel->startButton()->isEnabled());
