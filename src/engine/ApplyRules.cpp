@@ -9,23 +9,17 @@
 namespace engine {
 namespace {
 
-QString text(const char *utf8)
-{
-    return QString::fromUtf8(utf8);
-}
-
 QString pickStatus(const ApplyAnswer &answer)
 {
     if (answer.success)
-        return text(texts::kStatusSuccess);
-    if (answer.msg.contains(text(texts::kStatusLoginNeeded)))
-        return text(texts::kStatusLoginNeeded);
-    if (answer.msg.contains(text(texts::kMsgTooFrequent)) ||
-        answer.errorCode == QLatin1String(texts::kErrorTaken))
-        return text(texts::kStatusTaken);
+        return texts::statusSuccess();
+    if (answer.msg.contains(texts::statusLoginNeeded()))
+        return texts::statusLoginNeeded();
+    if (answer.msg.contains(texts::msgTooFrequent()) || answer.errorCode == texts::errorTaken())
+        return texts::statusTaken();
     if (!answer.msg.isEmpty())
         return answer.msg;
-    return text(texts::kStatusApplied);
+    return texts::statusApplied();
 }
 
 } // namespace
@@ -47,24 +41,23 @@ ApplyAnswer readApplyAnswer(const QByteArray &body)
 QString postStatus(account::Transport transport, const ApplyAnswer &answer)
 {
     if (transport == account::Transport::TimedOut)
-        return text(texts::kStatusTimedOut);
+        return texts::statusTimedOut();
     if (transport == account::Transport::Failed || !answer.isObject)
-        return text(texts::kStatusNetworkError);
+        return texts::statusNetworkError();
     return answer.status;
 }
 
 QString pageFailureStatus(account::Transport transport)
 {
-    return text(transport == account::Transport::TimedOut ? texts::kStatusTimedOut
-                                                          : texts::kStatusNetworkError);
+    return transport == account::Transport::TimedOut ? texts::statusTimedOut() : texts::statusNetworkError();
 }
 
 ApplyOutcome outcomeOf(const QString &status)
 {
-    if (status == text(texts::kStatusSuccess))
+    if (status == texts::statusSuccess())
         return ApplyOutcome::Success;
-    if (status == text(texts::kStatusTimedOut) || status == text(texts::kStatusNetworkError) ||
-        status == text(texts::kStatusLoginNeeded))
+    if (status == texts::statusTimedOut() || status == texts::statusNetworkError() ||
+        status == texts::statusLoginNeeded())
         return ApplyOutcome::Failed;
     return ApplyOutcome::Skipped;
 }
@@ -84,9 +77,9 @@ void RunTally::add(ApplyOutcome outcome)
     }
 }
 
-QString runEndText(const char *endWords, const RunTally &tally)
+QString runEndText(const QString &endWords, const RunTally &tally)
 {
-    return text(texts::kRunEnd).arg(text(endWords)).arg(tally.successes).arg(tally.skipped).arg(tally.failed);
+    return texts::runEnd().arg(endWords).arg(tally.successes).arg(tally.skipped).arg(tally.failed);
 }
 
 ClientKey splitClientKey(const QString &key)
@@ -111,27 +104,27 @@ QString shortTitle(const QString &title)
 
 QString applyingText(int rowCount)
 {
-    return text(texts::kApplying).arg(rowCount + 2);
+    return texts::applying().arg(rowCount + 2);
 }
 
 QString productOutcomeText(const QString &title, const QString &status)
 {
-    const char *form = status == text(texts::kStatusSuccess) ? texts::kProductDone : texts::kProductSkipped;
-    return text(form).arg(shortTitle(title), status);
+    const QString form = status == texts::statusSuccess() ? texts::productDone() : texts::productSkipped();
+    return form.arg(shortTitle(title), status);
 }
 
 QString applyTimeText(qint64 ms)
 {
-    const QString value = ms <= 1000 ? text(texts::kTimeValue).arg(ms).arg(text(texts::kMilliseconds))
-                                     : text(texts::kTimeValue)
-                                           .arg(QString::number(double(ms) / 1000.0, 'f', 2))
-                                           .arg(text(texts::kSeconds));
+    const QString value =
+        ms <= 1000
+            ? texts::timeValue().arg(ms).arg(texts::milliseconds())
+            : texts::timeValue().arg(QString::number(double(ms) / 1000.0, 'f', 2)).arg(texts::seconds());
     return applyTimeStartText() + value;
 }
 
 QString applyTimeStartText()
 {
-    return text(texts::kTimeLabel).arg(text(texts::kAverageTime));
+    return texts::timeLabel().arg(texts::averageTime());
 }
 
 } // namespace engine

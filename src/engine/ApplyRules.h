@@ -56,7 +56,7 @@ struct RunTally
 };
 // The apply-status text of a run that ended by itself: the words that say
 // what ended and the run's counts.
-QString runEndText(const char *endWords, const RunTally &tally);
+QString runEndText(const QString &endWords, const RunTally &tally);
 
 // A client-map key split at "&&": the account name and the bound member
 // name, both trimmed. One part: the account alone; more than two parts:

@@ -23,26 +23,6 @@ namespace {
 
 constexpr int kNewestCycleWaitMs = 200;
 
-QString text(const char *utf8)
-{
-    return QString::fromUtf8(utf8);
-}
-
-const ConfigSk *settings()
-{
-    return ConfigSk::instance();
-}
-
-bool switchOn(ConfigSk::Key key)
-{
-    return settings()->intValue(key) == 1;
-}
-
-int currentDirType()
-{
-    return settings()->intValue(ConfigSk::DirType);
-}
-
 } // namespace
 
 ApplyRun::ApplyRun(ApplyRunPage &page, QObject *parent) : QObject(parent), m_page(page) {}
@@ -62,7 +42,7 @@ void ApplyRun::start()
     m_tally = RunTally();
     m_paused = false;
     m_refused = false;
-    m_endWords = texts::kEndRun;
+    m_endWords = texts::endRun();
     state::setRunActive(true);
     runApply();
     state::setRunActive(false);
@@ -75,7 +55,7 @@ void ApplyRun::pause()
 {
     m_paused = m_paused || m_active;
     state::setStopRequest(true);
-    setIdle(text(texts::kPaused));
+    setIdle(texts::paused());
 }
 
 void ApplyRun::showRunEnd()
@@ -104,7 +84,8 @@ void ApplyRun::runApply()
 {
     // A pause belongs to the run during which it was made.
     state::setStopRequest(false);
-    if (switchOn(ConfigSk::DaoruExcel) && switchOn(ConfigSk::DaoruExcelZhi)) {
+    if (state::settings()->switchOn(ConfigSk::DaoruExcel) &&
+        state::settings()->switchOn(ConfigSk::DaoruExcelZhi)) {
         qDebug().noquote() << QStringLiteral("只申请导入的excel链接");
         applyExcelLinks();
         return;
@@ -117,7 +98,8 @@ void ApplyRun::runApply()
     }
 
     const QString keywords = m_page.keywordText();
-    if (!keywordSearchOn(settings()->intValue(ConfigSk::ShowKeywordZhi), keywords, currentDirType())) {
+    if (!keywordSearchOn(state::settings()->intValue(ConfigSk::ShowKeywordZhi), keywords,
+                         state::settings()->dirType())) {
         if (m_page.detectOnlyNew()) {
             qDebug().noquote() << QStringLiteral("只检测最新商品");
             applyNewGoods();
@@ -131,13 +113,13 @@ void ApplyRun::runApply()
         }
         return;
     }
-    const QStringList urls = keywordSearchUrls(settings()->siteRoot(), keywords);
+    const QStringList urls = keywordSearchUrls(state::settings()->siteRoot(), keywords);
     for (const QString &url : urls) {
         qDebug().noquote() << QStringLiteral("searchUrl") << url;
         setRunning();
         if (applyAllGoods(url)) {
             qDebug().noquote() << QStringLiteral("停止所有操作222");
-            setIdle(text(texts::kPaused));
+            setIdle(texts::paused());
             return;
         }
     }
@@ -155,11 +137,11 @@ bool ApplyRun::processListPage(const QString &area)
 
 void ApplyRun::applyNewGoods()
 {
-    const QString root = settings()->siteRoot();
+    const QString root = state::settings()->siteRoot();
     qDebug().noquote() << QStringLiteral("开始自动检测商品");
     while (!stopRequested()) {
         ConfigSk::waitMs(kNewestCycleWaitMs);
-        const int dirType = currentDirType();
+        const int dirType = state::settings()->dirType();
         const QString url = newestListingUrl(root, dirType);
         qDebug().noquote() << QStringLiteral("applyNewGoods_url") << url;
         const QString html = fetchListingPage(url, true);
@@ -173,18 +155,18 @@ void ApplyRun::applyNewGoods()
 void ApplyRun::applyExcelLinks()
 {
     const int count = PageCollector(*this).fetchPageCount(
-        settings()->siteRoot() + QStringLiteral("/free/list"), QStringLiteral("excel"));
-    const QStringList okButton{text(texts::kOk)};
+        state::settings()->siteRoot() + QStringLiteral("/free/list"), QStringLiteral("excel"));
+    const QStringList okButton{texts::ok()};
     if (count == 0) {
         m_refused = true;
-        msg::showChoice(msg::Icon::Critical, text(texts::kError), text(texts::kParameterError), okButton);
+        msg::showChoice(msg::Icon::Critical, texts::error(), texts::parameterError(), okButton);
         return;
     }
     qDebug().noquote() << QStringLiteral("excel_number_%1").arg(count);
     const std::optional<QStringList> stored = excel_store::storedLinks();
     if (!stored) {
         m_refused = true;
-        msg::showChoice(msg::Icon::Critical, text(texts::kError), text(texts::kNoImportedLinks), okButton);
+        msg::showChoice(msg::Icon::Critical, texts::error(), texts::noImportedLinks(), okButton);
         return;
     }
     setRunning();
@@ -196,8 +178,8 @@ void ApplyRun::applyExcelLinks()
     }
     setStartEnabled(true);
     clearStopRequest();
-    setApplyStatusText(text(texts::kAllApplied));
-    m_endWords = texts::kEndAllApplied;
+    setApplyStatusText(texts::allApplied());
+    m_endWords = texts::endAllApplied();
 }
 
 // ---- the product step ------------------------------------------------------------
@@ -235,7 +217,7 @@ bool ApplyRun::applyWithAccount(const QString &link, const QString &shangid, con
     std::optional<QString> status = tryApplication(client, link, shangid, names, detail, timer);
     // The site dropped the account's login: log in again and try this one
     // application once more.
-    if (status && *status == text(texts::kStatusLoginNeeded) &&
+    if (status && *status == texts::statusLoginNeeded() &&
         client->reLogin(shangid) == CPostWeb::ReLogin::LoggedIn) {
         qDebug().noquote() << QStringLiteral("retry_after_relogin") << names.account << shangid;
         detail = ProductDetail();
@@ -253,7 +235,7 @@ bool ApplyRun::applyWithAccount(const QString &link, const QString &shangid, con
     emit applicationResult(names.account, shangid, *status, outcome);
     const QString title = detail.title.isEmpty() ? shangid : detail.title;
     writeResultRow(title, link, detail.fenshu, detail.renshu, *status, names.account);
-    ConfigSk::waitMs(settings()->intValue(ConfigSk::MainWaitsec) * 1000);
+    ConfigSk::waitMs(state::settings()->intValue(ConfigSk::MainWaitsec) * 1000);
     showApplyTime(timer);
     return true;
 }
@@ -272,13 +254,13 @@ std::optional<QString> ApplyRun::tryApplication(CPostWeb *client, const QString 
     }
     if (CPostWeb::showsLoginForm(load.html)) {
         qDebug().noquote() << QStringLiteral("detail_page_login_form") << link;
-        return text(texts::kStatusLoginNeeded);
+        return texts::statusLoginNeeded();
     }
     if (load.redirected || CPostWeb::showsHomePage(load.html)) {
         qDebug().noquote() << QStringLiteral("detail_page_elsewhere") << link;
-        return text(texts::kStatusNetworkError);
+        return texts::statusNetworkError();
     }
-    detail = parseDetailPage(load.html, names.boundMember, settings()->siteShopHome());
+    detail = parseDetailPage(load.html, names.boundMember, state::settings()->siteShopHome());
     qDebug().noquote() << "startpost_title" << detail.title << "startpost_fenshu" << detail.fenshu
                        << "startpost_renshu" << detail.renshu << "startpost_price" << detail.price
                        << "startpost_md" << detail.md << "startpost_tbpkid" << detail.tbpkid;
@@ -288,7 +270,7 @@ std::optional<QString> ApplyRun::tryApplication(CPostWeb *client, const QString 
     timer.restart();
     if (detail.md.isEmpty()) {
         qDebug().noquote() << QStringLiteral("md_kong_contine");
-        return text(texts::kStatusApplied);
+        return texts::statusApplied();
     }
     return postAndReadResult(client, link, shangid, detail.md, detail.tbpkid);
 }
@@ -310,7 +292,7 @@ QString ApplyRun::postAndReadResult(CPostWeb *client, const QString &link, const
     qDebug().noquote() << QStringLiteral("json_data") << answer.msg << QStringLiteral("json_issuccess")
                        << answer.success << link;
     const QString status = postStatus(transport, answer);
-    if (status == text(texts::kStatusSuccess))
+    if (status == texts::statusSuccess())
         qDebug().noquote() << QStringLiteral("sucess_num") << state::countSuccess();
     return status;
 }
@@ -320,13 +302,13 @@ void ApplyRun::writeResultRow(const QString &title, const QString &link, const Q
 {
     setApplyStatusText(applyingText(m_page.resultCount()));
     setCurrentProductText(productOutcomeText(title, status));
-    if (status != QString::fromUtf8(texts::kStatusSuccess)) {
+    if (status != texts::statusSuccess()) {
         qDebug().noquote() << QStringLiteral("not_sucess_so_notwrite_database");
         return;
     }
     qDebug().noquote() << QStringLiteral("成功写入该商品信息到软件界面");
     const QString user =
-        switchOn(ConfigSk::ShowKuaijielogin) ? QString::fromUtf8(texts::kQuickLoginUser) : account;
+        state::settings()->switchOn(ConfigSk::ShowKuaijielogin) ? texts::quickLoginUser() : account;
     m_page.appendResult({title, link, fenshu, renshu, status, user});
 }
 
@@ -387,8 +369,8 @@ void ApplyRun::setCurrentProductText(const QString &text)
 void ApplyRun::setApplyStatusText(const QString &text)
 {
     // Page collection tells that the listing's last page is done.
-    if (text == QString::fromUtf8(texts::kAllCollected))
-        m_endWords = texts::kEndAllCollected;
+    if (text == texts::allCollected())
+        m_endWords = texts::endAllCollected();
     m_page.setApplyStatusText(text);
 }
 

@@ -168,7 +168,7 @@ private:
     RunTally m_tally;
     bool m_paused = false;
     bool m_refused = false;
-    const char *m_endWords = nullptr;
+    QString m_endWords;
 };
 
 } // namespace engine

@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QPushButton>
 
+#include <utility>
+
 namespace state {
 
 namespace {
@@ -21,6 +23,8 @@ struct AppState
     QPointer<QLabel> singleLoginStatus;
     QPointer<QLabel> multiLoginStatus;
     int successCount = 0;
+    int finishedLoads = 0;
+    DialogAnswerHook answerHook;
 };
 
 AppState &home()
@@ -125,6 +129,21 @@ QLabel *loginStatusLabel(LoginPanel panel)
 int countSuccess()
 {
     return ++home().successCount;
+}
+
+int countFinishedLoad()
+{
+    return ++home().finishedLoads;
+}
+
+const DialogAnswerHook &dialogAnswerHook()
+{
+    return home().answerHook;
+}
+
+void setDialogAnswerHook(DialogAnswerHook hook)
+{
+    home().answerHook = std::move(hook);
 }
 
 } // namespace state
