@@ -311,9 +311,9 @@ void TestFaults::answersLaterThanEveryLimit()
     // The limits hold: the run does not wait for the late answers.
     QVERIFY2(run.elapsed() < 8000 + 6000 + 5000, qPrintable(QString::number(run.elapsed())));
 
-    // The late detail page is read as empty: nothing is sent for it. The late
-    // answer reads as "已申请" and shows no row; the third product's answer
-    // is its own, not the late one of the second.
+    // The late detail page is not read: nothing is sent for it. The late
+    // answer shows "申请超时" and no row; the third product's answer is its
+    // own, not the late one of the second.
     const QList<sim::LogEntry> sent = posts();
     QCOMPARE(sent.size(), 2);
     QVERIFY(sent.at(0).body.startsWith("productid=" + links.at(1).section('/', -1).toUtf8() + "&"));
@@ -322,9 +322,11 @@ void TestFaults::answersLaterThanEveryLimit()
     QCOMPARE(table->item(0, ResultsTable::LinkColumn)->text(), links.at(2));
     QCOMPARE(table->item(0, ResultsTable::StatusColumn)->text(), QStringLiteral("申请成功"));
     QCOMPARE(labelText(page.get(), "applyStatusLabel"),
-             QStringLiteral("<font color='red' size=4><B>所有商品已申请完成</B></font>"));
+             QStringLiteral("<font color='red' size=4><B>所有商品已申请完成</B></font><br>"
+                            "<font color='red'>成功 1　跳过 0　失败 2</font>"));
     QVERIFY(m_dialogs.isEmpty());
     QVERIFY(m_panel->startButton()->isEnabled());
+    QVERIFY(!m_panel->pauseButton()->isEnabled());
 }
 
 void TestFaults::lateListingIsFetchedAgain()
@@ -419,9 +421,11 @@ void TestFaults::siteGoesAwayDuringRun()
         });
         QVERIFY2(known, qPrintable(account + QLatin1Char(' ') + id));
     }
-    // A listing run that ends by itself keeps its buttons; no dialog.
-    QVERIFY(!m_panel->startButton()->isEnabled());
-    QVERIFY(m_panel->pauseButton()->isEnabled());
+    // The run ends by itself: the applications the gone site never answered
+    // count as failed, start is on again, pause off; no dialog.
+    QVERIFY(labelText(page.get(), "applyStatusLabel").contains(QStringLiteral("成功 2　跳过 0　失败 ")));
+    QVERIFY(m_panel->startButton()->isEnabled());
+    QVERIFY(!m_panel->pauseButton()->isEnabled());
     QVERIFY2(m_dialogs.isEmpty(), qPrintable(m_dialogs.join(QLatin1Char('\n'))));
 }
 
