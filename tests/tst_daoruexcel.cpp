@@ -121,7 +121,8 @@ void TestDaoRuExcel::panelLayout()
     auto *box = panel.findChild<QGroupBox *>();
     QVERIFY(box);
     QCOMPARE(box->title(), QStringLiteral("excel导入链接"));
-    QCOMPARE(box->styleSheet(), QStringLiteral("QGroupBox::title{color:white}"));
+    // White title through the application style sheet's side-panel rule.
+    QCOMPARE(box->objectName(), QStringLiteral("sidePanelBox"));
     auto *label = box->findChild<QLabel *>();
     QVERIFY(label);
     QCOMPARE(label->text(), QStringLiteral("自动导入路径:"));
