@@ -2,13 +2,17 @@
 
 #include "app/OutputDebug.h"
 #include "app/ProcessEnd.h"
+#include "app/QtTranslations.h"
+#include "app/WidgetMap.h"
 #include "platform/Platform.h"
 #include "ui/CShowMainWin.h"
 #include "ui/MessageDialogs.h"
+#include "ui/ScreenFit.h"
 
 #include <QApplication>
 #include <QDebug>
 #include <QFile>
+#include <QScreen>
 
 namespace app {
 namespace {
@@ -37,6 +41,7 @@ int run(int argc, char *argv[])
     const QString appDir = QCoreApplication::applicationDirPath();
     platform::installCrashHandler(appDir + QStringLiteral("/dump_"));
     Utility::OutputDebug::install();
+    installQtTranslations(&application);
 
     if (instance.attach()) {
         msg::showMessage(
@@ -52,8 +57,11 @@ int run(int argc, char *argv[])
     application.setStyleSheet(readStyleSheet(appDir));
 
     auto *window = new CShowMainWin(nullptr);
-    window->resize(1000, 700);
+    // 1000 x 700 where the screen has room for it; on a smaller screen the
+    // window takes the available area and its content scrolls inside.
+    window->setGeometry(ui::startWindowGeometry(QGuiApplication::primaryScreen()->availableGeometry()));
     window->show();
+    startWidgetMapFromEnvironment();
 
     application.exec();
     endProcess(-1);

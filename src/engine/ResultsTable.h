@@ -1,7 +1,8 @@
 #pragma once
 // The results table of the trial page: six columns (title, link, copies,
-// applicants, status, user) with fixed widths and a light blue header. Rows
-// are only ever appended, one per successful application, and never removed.
+// applicants, status, user) with their design widths, shrunk in proportion
+// where the table is narrower, and a light blue header. Rows are only ever
+// appended, one per successful application, and never removed.
 
 #include <QString>
 #include <QTableWidget>

@@ -13,6 +13,7 @@
 #include "extras/DaoRuExcel.h"
 #include "passed/ThroughPage.h"
 #include "ui/MessageDialogs.h"
+#include "ui/ScreenFit.h"
 #include "ui/TitleWidget.h"
 #include "ui/ToolWidget.h"
 
@@ -71,6 +72,7 @@ void connectPages(DanUserLogin *dan, DuoUserLogin *duo, ShenQingPage *controls, 
 QScrollArea *scrollingColumn(QWidget *content)
 {
     auto *scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("sideScroller"));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidgetResizable(true);
@@ -79,6 +81,23 @@ QScrollArea *scrollingColumn(QWidget *content)
     scroll->setWidget(content);
     scroll->setMinimumWidth(content->minimumSizeHint().width() +
                             scroll->verticalScrollBar()->sizeHint().width());
+    return scroll;
+}
+
+// Everything under the title bar scrolls inside the window once the window
+// is lower than it was designed for (small screens): the content keeps the
+// design height, and the title bar with its buttons stays in view.
+QScrollArea *contentScroller(QWidget *content, int designHeight)
+{
+    auto *scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("contentScroller"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea#contentScroller, QScrollArea#contentScroller > QWidget "
+                                         "> QWidget#content { background: transparent; }"));
+    content->setObjectName(QStringLiteral("content"));
+    content->setMinimumHeight(designHeight);
+    scroll->setWidget(content);
     return scroll;
 }
 
@@ -157,10 +176,16 @@ void CShowMainWin::buildContent()
     middleRow->addWidget(m_tabs, 11);
     middleRow->addWidget(scrollingColumn(sideHolder), 2);
 
+    auto *content = new QWidget;
+    auto *contentLayout = new QVBoxLayout(content);
+    contentLayout->addWidget(toolBar);
+    contentLayout->addLayout(middleRow);
+    contentLayout->setSpacing(0);
+    contentLayout->setContentsMargins(0, 0, 0, 0);
+
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(titleBar);
-    layout->addWidget(toolBar);
-    layout->addLayout(middleRow);
+    layout->addWidget(contentScroller(content, ui::kDesignHeight - titleBar->height()));
     layout->setSpacing(0);
     layout->setContentsMargins(0, 0, 0, 0);
 }
