@@ -35,9 +35,14 @@ DaoRuExcel::DaoRuExcel(QWidget *parent) : QWidget(parent)
     buttonRow->addWidget(importButton);
     buttonRow->addWidget(m_onlyBox);
 
+    m_countLabel = new QLabel(box);
+    m_countLabel->setObjectName(QStringLiteral("excelCountLabel"));
+    m_countLabel->setWordWrap(true);
+
     auto *rows = new QVBoxLayout(box);
     rows->addLayout(pathRow);
     rows->addLayout(buttonRow);
+    rows->addWidget(m_countLabel);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(box);
 
@@ -57,6 +62,8 @@ void DaoRuExcel::importPath(const QString &path)
         msg::showChoice(QMessageBox::Critical, QStringLiteral("错误"),
                         QStringLiteral("<font size=5 color=red><B>导入excel文件失败！</B></font>"),
                         {QStringLiteral("确定")});
+        // The stored links are gone with the row.
+        m_countLabel->clear();
         break;
     case excel_import::Outcome::NoLinks:
         msg::showChoice(QMessageBox::Information, QStringLiteral("提示"),
@@ -65,6 +72,7 @@ void DaoRuExcel::importPath(const QString &path)
         break;
     case excel_import::Outcome::Imported:
         m_pathEdit->setText(result.nativePath);
+        m_countLabel->setText(excel_import::importedCountText(result.links.size()));
         break;
     }
 }

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 class QCheckBox;
+class QLabel;
 class QLineEdit;
 
 class DaoRuExcel : public QWidget
@@ -21,6 +22,8 @@ public:
     void importPath(const QString &path);
 
     QLineEdit *pathEdit() const { return m_pathEdit; }
+    // How many links the stored workbook gave; empty while none are stored.
+    QLabel *countLabel() const { return m_countLabel; }
     QCheckBox *onlyBox() const { return m_onlyBox; }
 
 public slots:
@@ -32,4 +35,5 @@ public slots:
 private:
     QLineEdit *m_pathEdit = nullptr;
     QCheckBox *m_onlyBox = nullptr;
+    QLabel *m_countLabel = nullptr;
 };
