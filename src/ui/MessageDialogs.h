@@ -14,8 +14,9 @@ namespace msg {
 
 // Modal box with one "确定" button; returns exec()'s result (0).
 int showMessage(const QString &caption, const QString &text, QWidget *parent);
-// Same box, shown without waiting.
-void showMessageWindow(const QString &caption, const QString &text, QWidget *parent);
+// Same box, shown without waiting; returns the box, which deletes itself
+// when closed.
+QWidget *showMessageWindow(const QString &caption, const QString &text, QWidget *parent);
 // Modal box with an icon (0 none .. 4 question) and one button per entry;
 // returns the index of the pressed button.
 int showChoice(int icon, const QString &caption, const QString &text, const QStringList &buttons);
