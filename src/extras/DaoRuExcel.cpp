@@ -59,14 +59,14 @@ void DaoRuExcel::importPath(const QString &path)
     const excel_import::Result result = excel_import::importWorkbook(path, host);
     switch (result.outcome) {
     case excel_import::Outcome::Failed:
-        msg::showChoice(QMessageBox::Critical, QStringLiteral("错误"),
+        msg::showChoice(msg::Icon::Critical, QStringLiteral("错误"),
                         QStringLiteral("<font size=5 color=red><B>导入excel文件失败！</B></font>"),
                         {QStringLiteral("确定")});
         // The stored links are gone with the row.
         m_countLabel->clear();
         break;
     case excel_import::Outcome::NoLinks:
-        msg::showChoice(QMessageBox::Information, QStringLiteral("提示"),
+        msg::showChoice(msg::Icon::Information, QStringLiteral("提示"),
                         QStringLiteral("<font size=5 color=red><B>没有监测到Velmora链接！</B></font>"),
                         {QStringLiteral("确定")});
         break;

@@ -45,6 +45,8 @@ public:
     // fetch comes one new period after the current period began, at once
     // when that time has passed.
     void setPeriodSeconds(int seconds);
+    // The periods that have ended since construction.
+    int periodsElapsed() const { return m_periods; }
 
 signals:
     void sigSucessThroughSource(QString username, QString source);
@@ -79,5 +81,6 @@ private:
     QElapsedTimer m_periodClock; // since the current period began
     QDateTime m_lastFetch;
     QDateTime m_nextFetch;
+    int m_periods = 0;
     int m_loginTries = 0; // login forms submitted in this period
 };

@@ -114,8 +114,7 @@ CShowMainWin::CShowMainWin(QWidget *parent, const QString &appDir) : DropShadowW
     msg::setWindowBackground(this, 73, 165, 236);
     setWindowIcon(QIcon(QStringLiteral(":/logo.ico")));
 
-    auto *settings = new ConfigSk(nullptr, folder);
-    settings->load();
+    ConfigSk *settings = openSettings(folder);
 
     db::grantProgramFolderAccess(folder);
     if (!db::start(folder)) {
@@ -128,6 +127,22 @@ CShowMainWin::CShowMainWin(QWidget *parent, const QString &appDir) : DropShadowW
 
     buildContent();
     buildTray();
+}
+
+ConfigSk *CShowMainWin::openSettings(const QString &appDir)
+{
+    auto *settings = new ConfigSk(nullptr, appDir);
+    if (!settings->fileFound()) {
+        qDebug().noquote() << startup_texts::missingSettingsLog();
+        // The file is missing, so the support number can only be the built-in one.
+        msg::showMessage(
+            startup_texts::caption(),
+            startup_texts::missingSettingsMessage(ConfigSk::defaultValue(ConfigSk::SiteSupport).toString()),
+            nullptr);
+        app::endProcess(-1);
+    }
+    settings->load();
+    return settings;
 }
 
 void CShowMainWin::buildContent()

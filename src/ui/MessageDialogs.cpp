@@ -79,7 +79,7 @@ QWidget *showMessageWindow(const QString &caption, const QString &text, QWidget 
     return box;
 }
 
-int showChoice(int icon, const QString &caption, const QString &text, const QStringList &buttons)
+int showChoice(Icon icon, const QString &caption, const QString &text, const QStringList &buttons)
 {
     if (answerHook())
         return answerHook()(caption, text, buttons);
