@@ -208,8 +208,12 @@ bool ApplyRun::applyWithAccount(const QString &link, const QString &shangid, con
                                 CPostWeb *client)
 {
     const ClientKey names = splitClientKey(key);
-    if (!client || m_page.alreadyApplied(link, names.account))
+    if (!client)
         return true;
+    if (m_page.alreadyApplied(link, names.account)) {
+        emit sigApplicationResult(names.account, QString::fromUtf8(texts::kStatusApplied));
+        return true;
+    }
 
     const QString html = client->loadDetailPage(link);
     ConfigSk::writeTextFile(QStringLiteral("sour_page.txt"), html);
@@ -233,6 +237,7 @@ bool ApplyRun::applyWithAccount(const QString &link, const QString &shangid, con
     if (m_page.appliedListOn())
         recordApplied(link, names.account);
     writeResultRow(detail.title, link, detail.fenshu, detail.renshu, status, names.account);
+    emit sigApplicationResult(names.account, status);
     ConfigSk::waitMs(settings()->intValue(ConfigSk::MainWaitsec) * 1000);
     showApplyTime(timer);
     return true;

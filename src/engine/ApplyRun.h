@@ -110,6 +110,11 @@ public:
     void setRunning();
     void setIdle(const QString &reason = QString());
 
+signals:
+    // One account's outcome for one product: the status of its application,
+    // or "已申请" when the already-applied list skipped it.
+    void sigApplicationResult(QString account, QString status);
+
 private:
     // The product step for one account; false when a filter ended the product.
     bool applyWithAccount(const QString &link, const QString &shangid, const QString &key, CPostWeb *client);

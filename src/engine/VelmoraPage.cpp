@@ -3,6 +3,7 @@
 #include "engine/ApplyRules.h"
 #include "engine/ListingRules.h"
 #include "engine/ResultsTable.h"
+#include "engine/TallyTable.h"
 #include "platform/Platform.h"
 #include "state/AppState.h"
 #include "ui/MessageDialogs.h"
@@ -44,6 +45,9 @@ VelmoraPage::VelmoraPage(QWidget *parent) : QWidget(parent)
     auto *left = new QVBoxLayout;
     left->addWidget(buildFilterGroup(), 0);
     left->addWidget(m_table, 16);
+    m_tallyTable = new TallyTable(this);
+    connect(m_run, &engine::ApplyRun::sigApplicationResult, m_tallyTable, &TallyTable::slotApplicationResult);
+    left->addWidget(m_tallyTable, 0);
 
     auto *columns = new QHBoxLayout;
     columns->addLayout(left, 11);
