@@ -8,8 +8,8 @@ namespace {
 
 const char kHeaderStyle[] = "QHeaderView::section {background-color:rgb(169,208,241);color: black;"
                             "font-weight:bold;color:rgb(40,40,40);}";
-// Header and four account rows show without scrolling.
-const int kShownRows = 4;
+// At least the header and two account rows show; more rows scroll.
+const int kLeastRows = 2;
 
 } // namespace
 
@@ -28,7 +28,12 @@ TallyTable::TallyTable(QWidget *parent) : QTableWidget(0, 5, parent)
     horizontalHeader()->setSectionsClickable(false);
     horizontalHeader()->setStyleSheet(QString::fromUtf8(kHeaderStyle));
     new ColumnFitter(this, {120, 50, 50, 50, 280});
-    setFixedHeight(25 + kShownRows * verticalHeader()->defaultSectionSize() + 2 * frameWidth());
+    setMinimumHeight(25 + kLeastRows * verticalHeader()->defaultSectionSize() + 2 * frameWidth());
+}
+
+QSize TallyTable::sizeHint() const
+{
+    return QSize(QTableWidget::sizeHint().width(), minimumHeight());
 }
 
 void TallyTable::slotApplicationResult(QString account, QString status)

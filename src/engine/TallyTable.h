@@ -16,6 +16,8 @@ public:
     explicit TallyTable(QWidget *parent);
 
     const engine::AccountTally &tally() const { return m_tally; }
+    // Small: the results table gets the room, the tally what is left.
+    QSize sizeHint() const override;
 
 public slots:
     // One application outcome of an account.

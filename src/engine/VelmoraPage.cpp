@@ -47,7 +47,7 @@ VelmoraPage::VelmoraPage(QWidget *parent) : QWidget(parent)
     left->addWidget(m_table, 16);
     m_tallyTable = new TallyTable(this);
     connect(m_run, &engine::ApplyRun::sigApplicationResult, m_tallyTable, &TallyTable::slotApplicationResult);
-    left->addWidget(m_tallyTable, 0);
+    left->addWidget(m_tallyTable, 5);
 
     auto *columns = new QHBoxLayout;
     columns->addLayout(left, 11);
