@@ -43,6 +43,11 @@ ResultsTable::ResultsTable(QWidget *parent) : QTableWidget(parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 }
 
+QSize ResultsTable::sizeHint() const
+{
+    return QSize(QTableWidget::sizeHint().width(), minimumSizeHint().height());
+}
+
 void ResultsTable::appendResult(const ResultRow &row)
 {
     const int index = rowCount();

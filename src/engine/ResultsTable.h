@@ -28,4 +28,8 @@ public:
     // Scrolls to the row after the new one, then appends the row with every
     // cell centred, the link blue and the status bold and red.
     void appendResult(const ResultRow &row);
+
+    // Modest: the table takes whatever height the page has left, and no
+    // more than that is asked of a small screen.
+    QSize sizeHint() const override;
 };

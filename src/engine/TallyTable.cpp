@@ -8,8 +8,8 @@ namespace {
 
 const char kHeaderStyle[] = "QHeaderView::section {background-color:rgb(169,208,241);color: black;"
                             "font-weight:bold;color:rgb(40,40,40);}";
-// At least the header and two account rows show; more rows scroll.
-const int kLeastRows = 2;
+// At least the header and four account rows show; more rows scroll.
+const int kLeastRows = 4;
 
 } // namespace
 
