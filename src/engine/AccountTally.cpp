@@ -6,9 +6,9 @@ namespace engine {
 
 TallyKind tallyKind(const QString &status)
 {
-    if (status == QString::fromUtf8(texts::kStatusSuccess))
+    if (status == texts::statusSuccess())
         return TallyKind::Success;
-    if (status == QString::fromUtf8(texts::kStatusApplied))
+    if (status == texts::statusApplied())
         return TallyKind::Skipped;
     return TallyKind::Failed;
 }

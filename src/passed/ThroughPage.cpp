@@ -28,11 +28,6 @@ const int kIntervalDigits = 5;
 // A typed period reaches running fetchers this long after the last keystroke.
 const int kPeriodSettleMs = 1000;
 
-bool settingOn(ConfigSk::Key key)
-{
-    return ConfigSk::instance()->intValue(key) == 1;
-}
-
 void storeBox(ConfigSk::Key key, int state)
 {
     ConfigSk::instance()->store(key, state == Qt::Checked ? 1 : 0);
@@ -43,14 +38,14 @@ void storeBox(ConfigSk::Key key, int state)
 ThroughPage::ThroughPage(QWidget *parent) : QWidget(parent), m_beeper(platform::beep)
 {
     m_fetchBox = new QCheckBox(QStringLiteral("是否获取已通过的待提交商品"));
-    m_fetchBox->setChecked(settingOn(ConfigSk::RunDlqNum));
+    m_fetchBox->setChecked(ConfigSk::instance()->switchOn(ConfigSk::RunDlqNum));
     m_intervalEdit = new QLineEdit(QString::number(ConfigSk::instance()->intValue(ConfigSk::RunSeconds)));
     m_intervalEdit->setObjectName(QStringLiteral("intervalEdit"));
     ui::fitNumberField(m_intervalEdit, kIntervalDigits);
     m_popupBox = new QCheckBox(QStringLiteral("是否弹出已通过待提交商品对话框"));
-    m_popupBox->setChecked(settingOn(ConfigSk::RunDlqTishi));
+    m_popupBox->setChecked(ConfigSk::instance()->switchOn(ConfigSk::RunDlqTishi));
     m_soundBox = new QCheckBox(QStringLiteral("是否发出已通过待提交商品提示音"));
-    m_soundBox->setChecked(settingOn(ConfigSk::RunDlqSound));
+    m_soundBox->setChecked(ConfigSk::instance()->switchOn(ConfigSk::RunDlqSound));
     m_fetchTimesLabel = new QLabel;
     m_fetchTimesLabel->setObjectName(QStringLiteral("fetchTimesLabel"));
     m_periodSettle = new QTimer(this);
