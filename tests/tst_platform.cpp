@@ -8,6 +8,8 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 
 #include <acl/libacl.h>
@@ -16,6 +18,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <grp.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/acl.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
@@ -52,10 +56,10 @@ __attribute__((no_sanitize_undefined)) void writeThroughNull()
 
 [[noreturn]] void crashChild(const QByteArray &how)
 {
-    // No core file from the deliberate crash.
-    const struct rlimit noCore = {0, 0};
-    setrlimit(RLIMIT_CORE, &noCore);
-    prctl(PR_SET_DUMPABLE, 0);
+    // No core file from the deliberate crash, as in the program: its own
+    // report must still be written.
+    if (!platform::disableCoreDumps())
+        abort();
     platform::installCrashHandler(QString::fromLocal8Bit(qgetenv(kPrefixVar)));
     if (how == "overflow") {
         // The handler must still run: it has a stack of its own.
@@ -79,6 +83,18 @@ __attribute__((no_sanitize_undefined)) void writeThroughNull()
         pause();
 }
 
+// Prints the core limit and the dumpable flag after turning dumps off.
+[[noreturn]] void noCoreChild()
+{
+    const bool ok = platform::disableCoreDumps();
+    struct rlimit core = {};
+    getrlimit(RLIMIT_CORE, &core);
+    std::printf("%d %llu %llu %d\n", ok ? 1 : 0, static_cast<unsigned long long>(core.rlim_cur),
+                static_cast<unsigned long long>(core.rlim_max), prctl(PR_GET_DUMPABLE));
+    std::fflush(stdout);
+    _exit(0);
+}
+
 int runChildModeIfAsked()
 {
     const QByteArray mode = qgetenv(kChildVar);
@@ -86,6 +102,8 @@ int runChildModeIfAsked()
         return 0;
     if (mode == "guard")
         holdGuardChild();
+    if (mode == "nocore")
+        noCoreChild();
     crashChild(mode);
 }
 
@@ -138,6 +156,7 @@ class TestPlatform : public QObject
     Q_OBJECT
 
 private slots:
+    void nagleOffOnConnectionsToThePort();
     void toneLengthAndPitch_data();
     void toneLengthAndPitch();
     void beepReturnsWithoutSoundDevice();
@@ -153,6 +172,7 @@ private slots:
 
     void secondProcessSeesLiveGuardOnly();
 
+    void coreDumpsTurnedOff();
     void crashWritesDumpAndDies_data();
     void crashWritesDumpAndDies();
 
@@ -376,6 +396,14 @@ void TestPlatform::secondProcessSeesLiveGuardOnly()
     QVERIFY(another.attach());
 }
 
+// A process that turned dumps off has core limit 0 and is not dumpable.
+void TestPlatform::coreDumpsTurnedOff()
+{
+    QProcess *child = startChild("nocore", this);
+    QVERIFY(child->waitForFinished(20000));
+    QCOMPARE(child->readAllStandardOutput(), QByteArray("1 0 0 0\n"));
+}
+
 void TestPlatform::crashWritesDumpAndDies_data()
 {
     QTest::addColumn<QByteArray>("mode");
@@ -499,6 +527,36 @@ void TestPlatform::processFacts()
     QCOMPARE(platform::userDataFolder(),
              QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
                  QStringLiteral("/Kestrov"));
+}
+
+namespace {
+
+bool nagleOff(const QTcpSocket &socket)
+{
+    int on = 0;
+    socklen_t length = sizeof on;
+    return ::getsockopt(int(socket.socketDescriptor()), IPPROTO_TCP, TCP_NODELAY, &on, &length) == 0 && on;
+}
+
+} // namespace
+
+void TestPlatform::nagleOffOnConnectionsToThePort()
+{
+    QTcpServer site, other;
+    QVERIFY(site.listen(QHostAddress::LocalHost));
+    QVERIFY(other.listen(QHostAddress::LocalHost));
+    QTcpSocket toSite, toOther;
+    toSite.connectToHost(QHostAddress::LocalHost, site.serverPort());
+    toOther.connectToHost(QHostAddress::LocalHost, other.serverPort());
+    QVERIFY(toSite.waitForConnected(5000));
+    QVERIFY(toOther.waitForConnected(5000));
+    QVERIFY(!nagleOff(toSite));
+
+    // The client's end only: the server's accepted end has the site's port
+    // as its own, not as its peer's.
+    QCOMPARE(platform::disableNagleOnConnections(site.serverPort()), 1);
+    QVERIFY(nagleOff(toSite));
+    QVERIFY(!nagleOff(toOther));
 }
 
 KESTROV_TEST_MAIN(TestPlatform)

@@ -31,6 +31,9 @@ QString readStyleSheet(const QString &appDir)
 
 int run(int argc, char *argv[])
 {
+    // Logged-in passwords live in this process's memory: it leaves no core
+    // file (its own crash report below holds no memory contents).
+    const bool noCoreDumps = platform::disableCoreDumps();
     QApplication application(argc, argv);
     application.setQuitOnLastWindowClosed(false);
 
@@ -42,6 +45,8 @@ int run(int argc, char *argv[])
     platform::installCrashHandler(appDir + QStringLiteral("/dump_"));
     Utility::OutputDebug::install();
     installQtTranslations(&application);
+    if (!noCoreDumps)
+        qWarning() << "core dumps could not be turned off";
 
     if (instance.attach()) {
         msg::showMessage(

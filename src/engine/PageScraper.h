@@ -10,6 +10,7 @@
 #include "engine/ListingProducts.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace engine {
 
@@ -19,11 +20,14 @@ namespace engine {
 // 0 when no count can be read or the result is below 1.
 int parsePageCount(const QString &html, bool limitOn, const QString &limitText);
 
-// Begin and end markers of the listing area of a directory kind.
+// Begin and end markers of the listing area of a directory kind. Kinds 0
+// and 1 end their area at either form of the product-list comment, with two
+// blanks or with one before 产品列表; the two-blank form is looked for first.
 QString listingAreaBegin(int dirType);
-QString listingAreaEnd(int dirType);
-// The listing area of a listing page: the text between the kind's markers,
-// without double quotes; "" when a marker is missing.
+QStringList listingAreaEnds(int dirType);
+// The listing area of a listing page: the text between the kind's begin
+// marker and the first of its end markers found after it, without double
+// quotes and trimmed; "" when a marker is missing.
 QString listingArea(const QString &html, int dirType);
 
 // The marker that starts each product inside a listing area.

@@ -37,7 +37,10 @@ VelmoraPage::VelmoraPage(QWidget *parent) : QWidget(parent)
     left->addWidget(buildFilterGroup(), 0);
     left->addWidget(m_table, 16);
     m_tallyTable = new TallyTable(this);
-    connect(m_run, &engine::ApplyRun::sigApplicationResult, m_tallyTable, &TallyTable::slotApplicationResult);
+    connect(m_run, &engine::ApplyRun::applicationResult, m_tallyTable,
+            [this](const QString &account, const QString &, const QString &status, engine::ApplyOutcome) {
+                m_tallyTable->slotApplicationResult(account, status);
+            });
     left->addWidget(m_tallyTable, 5);
 
     auto *columns = new QHBoxLayout;
