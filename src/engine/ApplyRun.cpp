@@ -208,8 +208,12 @@ bool ApplyRun::applyWithAccount(const QString &link, const QString &shangid, con
                                 CPostWeb *client)
 {
     const ClientKey names = splitClientKey(key);
-    if (!client || m_page.alreadyApplied(link, names.account))
+    if (!client)
         return true;
+    if (m_page.alreadyApplied(link, names.account)) {
+        emit skippedAsApplied(names.account, shangid);
+        return true;
+    }
 
     QElapsedTimer timer;
     timer.start();

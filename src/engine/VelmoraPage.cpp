@@ -1,6 +1,7 @@
 #include "engine/VelmoraPage.h"
 
 #include "engine/ApplyRules.h"
+#include "engine/ApplyTexts.h"
 #include "engine/ListingRules.h"
 #include "engine/ResultsTable.h"
 #include "engine/TallyTable.h"
@@ -40,6 +41,10 @@ VelmoraPage::VelmoraPage(QWidget *parent) : QWidget(parent)
     connect(m_run, &engine::ApplyRun::applicationResult, m_tallyTable,
             [this](const QString &account, const QString &, const QString &status, engine::ApplyOutcome) {
                 m_tallyTable->slotApplicationResult(account, status);
+            });
+    connect(m_run, &engine::ApplyRun::skippedAsApplied, m_tallyTable,
+            [this](const QString &account, const QString &) {
+                m_tallyTable->slotApplicationResult(account, engine::texts::statusApplied());
             });
     left->addWidget(m_tallyTable, 5);
 
