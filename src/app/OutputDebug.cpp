@@ -79,8 +79,12 @@ void Thread::run()
         if (m_lines.loadRelaxed() == 0) {
             const QString name = logFileName(m_baseName, platform::processId(), QDateTime::currentDateTime(),
                                              platform::computerName());
-            file = std::make_unique<QFile>(m_folder + QLatin1Char('/') + name);
-            file->open(QIODevice::WriteOnly | QIODevice::Append);
+            // Readable by this user only, and never through a symbolic link
+            // planted at the name.
+            file = std::make_unique<QFile>();
+            const int fd = platform::openPrivateFile(m_folder + QLatin1Char('/') + name, true);
+            if (fd >= 0)
+                file->open(fd, QIODevice::WriteOnly | QIODevice::Append, QFileDevice::AutoCloseHandle);
         }
         {
             QTextStream out(file.get());
@@ -118,10 +122,9 @@ void installThread(Thread *thread)
     g_thread.store(thread, std::memory_order_release);
 }
 
-void install()
+void install(const QString &folder)
 {
     const QFileInfo exe(QCoreApplication::applicationFilePath());
-    const QString folder = exe.absolutePath();
     const bool toDebugger = QFile::exists(folder + QStringLiteral("/dbgview"));
     const bool toFile = QFile::exists(folder + QStringLiteral("/debug"));
     if (g_thread.load(std::memory_order_acquire))

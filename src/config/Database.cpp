@@ -152,7 +152,7 @@ void removeOldResults()
 
 void grantProgramFolderAccess(const QString &appDir)
 {
-    platform::grantUsersGroupAccess(resolvedAppDir(appDir));
+    platform::ensureOwnerCanWrite(resolvedAppDir(appDir));
 }
 
 } // namespace db

@@ -3,6 +3,7 @@
 
 #include "account/CPostWeb.h"
 #include "account/CQWebView.h"
+#include "app/Layout.h"
 #include "engine/AppliedList.h"
 #include "engine/ApplyFilters.h"
 #include "engine/ApplyRules.h"
@@ -70,7 +71,7 @@ bool VelmoraPage::applyWithAccount(const QString &link, const QString &shangid, 
         return true;
 
     const QString html = loadDetailPage(client, link);
-    ConfigSk::writeTextFile(QStringLiteral("sour_page.txt"), html);
+    ConfigSk::writeTextFile(app::pageDumpPath(app::layout()), html);
     const engine::ProductDetail detail =
         engine::parseDetailPage(html, names.boundMember, settings()->siteShopHome());
     qDebug().noquote() << "startpost_title" << detail.title << "startpost_fenshu" << detail.fenshu

@@ -84,10 +84,10 @@ QScrollArea *scrollingColumn(QWidget *content)
 
 } // namespace
 
-CShowMainWin::CShowMainWin(QWidget *parent, const QString &appDir) : DropShadowWidget(parent)
+CShowMainWin::CShowMainWin(QWidget *parent, const QString &appDir)
+    : DropShadowWidget(parent), m_files(appDir.isEmpty() ? app::layout() : app::portableLayout(appDir))
 {
     initResources();
-    const QString folder = appDir.isEmpty() ? QCoreApplication::applicationDirPath() : appDir;
 
     setWindowFlags(windowFlags() & ~Qt::WindowMaximizeButtonHint);
     setWindowFlags(Qt::FramelessWindowHint);
@@ -95,11 +95,13 @@ CShowMainWin::CShowMainWin(QWidget *parent, const QString &appDir) : DropShadowW
     msg::setWindowBackground(this, 73, 165, 236);
     setWindowIcon(QIcon(QStringLiteral(":/logo.ico")));
 
-    auto *settings = new ConfigSk(nullptr, folder);
+    auto *settings = new ConfigSk(nullptr, m_files.settingsDir);
     settings->load();
 
-    db::grantProgramFolderAccess(folder);
-    if (!db::start(folder)) {
+    // An installed program's folder belongs to the system: it is left alone.
+    if (!m_files.installed)
+        db::grantProgramFolderAccess(m_files.programDir);
+    if (!db::start(m_files.programDir)) {
         qDebug().noquote() << startup_texts::databaseMissingLog();
         msg::showMessage(startup_texts::caption(),
                          startup_texts::databaseFailureMessage(settings->siteSupport()), this);
@@ -246,12 +248,22 @@ void CShowMainWin::slotFindFtpFinishUpdate(bool isUpdate)
     if (m_updateName.isEmpty())
         return;
 
-    const QString folder = ConfigSk::instance()->appDir();
-    qDebug().noquote() << QStringLiteral("所有文件开始解压缩");
-    // Nothing is unpacked here: the updater takes the archive from
-    // <folder>/updates/corvel/update/<update name> itself.
-    qDebug().noquote() << QStringLiteral("所有文件解压缩完成");
-    // Whether the updater could be started does not matter: the program ends.
-    QProcess::startDetached(folder + QStringLiteral("/autoupdate"), {QString()});
-    app::endProcess(-1);
+    // Checked before anything is handed over: without an updater that can
+    // run, nothing would start the program again, so it keeps running.
+    const app::Updater updater = app::findUpdater(m_files);
+    if (updater.check == app::UpdaterCheck::Ready) {
+        qDebug().noquote() << QStringLiteral("所有文件开始解压缩");
+        // Nothing is unpacked here: the updater takes the archive from
+        // <program folder>/updates/corvel/update/<update name> itself.
+        qDebug().noquote() << QStringLiteral("所有文件解压缩完成");
+        if (QProcess::startDetached(updater.path, {QString()}))
+            app::endProcess(-1);
+    }
+    qDebug().noquote() << QStringLiteral("升级程序不可用") << updater.path;
+    m_updateProgress->hide();
+    msg::showMessage(startup_texts::caption(),
+                     updater.check == app::UpdaterCheck::Unsafe
+                         ? startup_texts::updaterUnsafeMessage()
+                         : startup_texts::updaterMissingMessage(ConfigSk::instance()->siteSupport()),
+                     this);
 }
