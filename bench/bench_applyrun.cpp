@@ -17,11 +17,11 @@
 #include "config/ConfigSk.h"
 #include "engine/ApplyFilters.h"
 #include "engine/ApplyRules.h"
-#include "engine/ApplyState.h"
 #include "engine/DetailPageParser.h"
 #include "engine/ResultsTable.h"
 #include "engine/ShenQingPage.h"
 #include "engine/VelmoraPage.h"
+#include "state/AppState.h"
 #include "ui/MessageDialogs.h"
 
 #include <QApplication>

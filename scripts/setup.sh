@@ -6,7 +6,7 @@ KESTROV_PACKAGES=(
     cmake g++ make pkg-config
     qtbase5-dev libqt5sql5-sqlite libqt5webkit5-dev qtmultimedia5-dev libqt5multimedia5-plugins libqt5svg5-dev
     libsodium-dev libacl1-dev libfreexl-dev libquazip5-dev libcpp-httplib-dev libbenchmark-dev libspdlog-dev
-    xvfb xauth fonts-wqy-microhei
+    xvfb xauth fonts-wqy-microhei clang-format
     dpkg-dev file desktop-file-utils appstream
 )
 
@@ -38,6 +38,6 @@ kestrov_install_packages() {
 kestrov_build() {
     local jobs
     jobs=$(nproc 2>/dev/null || echo 2)
-    cmake -S . -B build -DCMAKE_BUILD_TYPE="${KESTROV_BUILD_TYPE:-RelWithDebInfo}"
+    cmake -S . -B build -DCMAKE_BUILD_TYPE="${KESTROV_BUILD_TYPE:-RelWithDebInfo}" -DKESTROV_WERROR=ON
     cmake --build build -j"$jobs"
 }

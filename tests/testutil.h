@@ -3,7 +3,11 @@
 // private XDG_* folders and HOME before the application object exists, so no
 // test touches the real home folder.
 
+#ifdef QT_WIDGETS_LIB
 #include <QApplication>
+#else
+#include <QCoreApplication>
+#endif
 #include <QDir>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -36,6 +40,13 @@ inline QString stagedAppDir()
 
 } // namespace testutil
 
+// A rule test links QtCore only and runs with a core application object.
+#ifdef QT_WIDGETS_LIB
+#define KESTROV_TEST_APPLICATION QApplication
+#else
+#define KESTROV_TEST_APPLICATION QCoreApplication
+#endif
+
 // Like QTEST_MAIN, with the private home set up first.
 #define KESTROV_TEST_MAIN(TestObject)                                                                        \
     int main(int argc, char *argv[])                                                                         \
@@ -43,7 +54,7 @@ inline QString stagedAppDir()
         testutil::isolateHome();                                                                             \
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))                                                  \
             qputenv("QT_QPA_PLATFORM", "offscreen");                                                         \
-        QApplication app(argc, argv);                                                                        \
+        KESTROV_TEST_APPLICATION app(argc, argv);                                                            \
         app.setAttribute(Qt::AA_Use96Dpi, true);                                                             \
         TestObject tc;                                                                                       \
         QTEST_SET_MAIN_SOURCE_PATH                                                                           \

@@ -3,6 +3,7 @@
 // log: accounts and intervals, the statuses of the site's answers, filters,
 // keyword searches, pauses, the detect-newest loop and imported links.
 
+#include "support/SiteFixture.h"
 #include "testutil.h"
 
 #include "SimSite.h"
@@ -10,11 +11,11 @@
 #include "config/ConfigSk.h"
 #include "config/Database.h"
 #include "engine/AppliedList.h"
-#include "engine/ApplyState.h"
 #include "engine/ResultsTable.h"
 #include "engine/ShenQingPage.h"
 #include "engine/VelmoraPage.h"
 #include "extras/ExcelLinkStore.h"
+#include "state/AppState.h"
 #include "ui/MessageDialogs.h"
 
 #include <QCheckBox>
@@ -37,18 +38,7 @@ namespace {
 const QString kDetailPath = QStringLiteral("/free/product/detail/");
 const QString kApplyPath = QStringLiteral("/ajaxhandle/applyfreegain");
 
-bool isListingTarget(const QString &target)
-{
-    return target.startsWith(QLatin1String("/free/list")) || target.startsWith(QLatin1String("/index6")) ||
-           target.startsWith(QLatin1String("/free/boutique")) ||
-           target.startsWith(QLatin1String("/free/rewardfree"));
-}
-
-QString labelText(QWidget *page, const char *name)
-{
-    QLabel *label = page->findChild<QLabel *>(QString::fromLatin1(name));
-    return label ? label->text() : QString();
-}
+using testsupport::labelText;
 
 // Calls action once, from the event loop, as soon as condition holds.
 void whenever(QObject *owner, std::function<bool()> condition, std::function<void()> action)
@@ -93,33 +83,22 @@ private:
     std::unique_ptr<VelmoraPage> makePage(const QStringList &keys, const Settings &settings = {},
                                           const Fields &fields = {});
     QString freshProductLink();
-    QList<sim::LogEntry> requests(const QString &prefix, const QString &method = QStringLiteral("GET")) const;
-    QStringList listingRequests() const;
     void storeImportedLinks(const QVariant &murl);
 
-    sim::SimSite m_site;
-    QTemporaryDir m_appDir;
+    testsupport::SiteFixture m_fixture;
+    sim::SimSite &m_site = m_fixture.site();
     ConfigSk *m_config = nullptr;
     std::unique_ptr<ShenQingPage> m_panel;
     QMap<QString, CPostWeb *> m_clients; // by client-map key
-    QStringList m_dialogs;
     int m_nextProduct = 0;
 };
 
 void TestApplyRun::initTestCase()
 {
-    QVERIFY(m_site.start() != 0);
-    QVERIFY(m_appDir.isValid());
-    QVERIFY(QDir::setCurrent(m_appDir.path())); // the page dump goes to the working directory
-    QVERIFY(m_site.writeSettings(m_appDir.filePath(QStringLiteral("kestrov.xdv"))));
-    m_config = new ConfigSk(nullptr, m_appDir.path());
-    m_config->load();
-    QVERIFY(db::start(m_appDir.path()));
+    // The program folder is the working directory: the page dump goes there.
+    QVERIFY(m_fixture.start(true, true));
+    m_config = m_fixture.config();
     m_panel = std::make_unique<ShenQingPage>(nullptr);
-    msg::setAnswerHook([this](const QString &caption, const QString &text, const QStringList &buttons) {
-        m_dialogs << caption + QLatin1Char('|') + text + QLatin1Char('|') + buttons.join(QLatin1Char(','));
-        return 0;
-    });
 
     // Logged-in clients, and one whose password is wrong (no session).
     const QMap<QString, QString> keys{{"demo01&&tb_alice", "demo01"},
@@ -145,9 +124,7 @@ void TestApplyRun::initTestCase()
 
 void TestApplyRun::init()
 {
-    m_site.clearFaults();
-    m_site.clearRequestLog();
-    m_dialogs.clear();
+    m_fixture.reset();
     const ConfigSk::Key switches[] = {
         ConfigSk::DaoruExcel,       ConfigSk::ShowKeywordPai,   ConfigSk::ShowKeywordZhi,
         ConfigSk::ShowKeywordPrice, ConfigSk::ShowEnumall,      ConfigSk::ShowYsq,
@@ -156,16 +133,14 @@ void TestApplyRun::init()
         m_config->setInMemory(key, 0);
     m_config->setInMemory(ConfigSk::DaoruExcelZhi, 0);
     m_config->setInMemory(ConfigSk::DirType, 1);
-    engine::setStartEnabled(true);
-    engine::setPauseEnabled(false);
+    state::setStartEnabled(true);
+    state::setPauseEnabled(false);
 }
 
 void TestApplyRun::cleanupTestCase()
 {
-    msg::setAnswerHook(nullptr);
     m_panel.reset();
-    delete m_config;
-    m_site.stop();
+    m_fixture.stop();
 }
 
 std::unique_ptr<VelmoraPage> TestApplyRun::makePage(const QStringList &keys, const Settings &settings,
@@ -194,28 +169,6 @@ QString TestApplyRun::freshProductLink()
     return m_site.productLink(products.at(m_nextProduct++ % products.size()).id);
 }
 
-QList<sim::LogEntry> TestApplyRun::requests(const QString &prefix, const QString &method) const
-{
-    QList<sim::LogEntry> found;
-    const QList<sim::LogEntry> log = m_site.requestLog();
-    for (const sim::LogEntry &entry : log) {
-        if (entry.method == method && entry.target.startsWith(prefix))
-            found << entry;
-    }
-    return found;
-}
-
-QStringList TestApplyRun::listingRequests() const
-{
-    QStringList targets;
-    const QList<sim::LogEntry> log = m_site.requestLog();
-    for (const sim::LogEntry &entry : log) {
-        if (entry.method == QLatin1String("GET") && isListingTarget(entry.target))
-            targets << entry.target;
-    }
-    return targets;
-}
-
 void TestApplyRun::storeImportedLinks(const QVariant &murl)
 {
     QVERIFY(excel_store::clear());
@@ -230,8 +183,8 @@ void TestApplyRun::twoAccountsWithInterval()
     page->startPost(link);
 
     // Key order: demo01 first. Each account fetches the page itself.
-    const QList<sim::LogEntry> details = requests(kDetailPath);
-    const QList<sim::LogEntry> posts = requests(kApplyPath, QStringLiteral("POST"));
+    const QList<sim::LogEntry> details = m_fixture.requests(kDetailPath);
+    const QList<sim::LogEntry> posts = m_fixture.requests(kApplyPath, QStringLiteral("POST"));
     QCOMPARE(details.size(), 2);
     QCOMPARE(posts.size(), 2);
     QCOMPARE(details.at(0).account, QStringLiteral("demo01"));
@@ -334,7 +287,7 @@ void TestApplyRun::statuses()
     for (int round = 0; round < rounds; ++round)
         page->startPost(link);
 
-    QCOMPARE(requests(kApplyPath, QStringLiteral("POST")).size(), posts);
+    QCOMPARE(m_fixture.requests(kApplyPath, QStringLiteral("POST")).size(), posts);
     QCOMPARE(page->resultsTable()->rowCount(), rows);
     const QString product = labelText(page.get(), "currentProductLabel");
     QVERIFY2(product.endsWith(QStringLiteral("   ") + status + QStringLiteral("</font>")),
@@ -384,10 +337,10 @@ void TestApplyRun::filtersSkip()
     auto page = makePage({"demo01&&tb_alice", "demo02&&tb_bob"}, settings, fields);
     page->slotStartShenQing();
 
-    QVERIFY(m_dialogs.isEmpty());
+    QVERIFY(m_fixture.dialogTexts().isEmpty());
     // A failing filter ends the product: the second account is not tried.
-    QCOMPARE(requests(kDetailPath).size(), posts == 0 ? details : 2);
-    QCOMPARE(requests(kApplyPath, QStringLiteral("POST")).size(), posts == 0 ? 0 : 2);
+    QCOMPARE(m_fixture.requests(kDetailPath).size(), posts == 0 ? details : 2);
+    QCOMPARE(m_fixture.requests(kApplyPath, QStringLiteral("POST")).size(), posts == 0 ? 0 : 2);
     QCOMPARE(page->resultsTable()->rowCount(), posts == 0 ? 0 : 2);
     if (posts == 0)
         QCOMPARE(labelText(page.get(), "currentProductLabel"), QStringLiteral("当前采集的名称"));
@@ -400,7 +353,7 @@ void TestApplyRun::clientsAddedDuringRun()
     auto page = makePage({"demo02&&tb_bob"});
     VelmoraPage *trial = page.get();
     whenever(
-        trial, [this] { return !requests(kDetailPath).isEmpty(); },
+        trial, [this] { return !m_fixture.requests(kDetailPath).isEmpty(); },
         [this, trial] {
             trial->slotSendPostWeb({{"demo01&&tb_alice", m_clients.value("demo01&&tb_alice")},
                                     {"demo05", m_clients.value("demo05")}});
@@ -409,7 +362,7 @@ void TestApplyRun::clientsAddedDuringRun()
     page->startPost(freshProductLink());
 
     QStringList accounts;
-    for (const sim::LogEntry &entry : requests(kDetailPath))
+    for (const sim::LogEntry &entry : m_fixture.requests(kDetailPath))
         accounts << entry.account;
     QCOMPARE(accounts, (QStringList{"demo02", "demo05", "demo01", "demo02", "demo05"}));
 }
@@ -426,13 +379,13 @@ void TestApplyRun::lateDetailPage()
     m_site.setFault(sim::Endpoint::Detail, slow);
     m_site.clearRequestLog();
     page->startPost(freshProductLink());
-    QCOMPARE(requests(kApplyPath, QStringLiteral("POST")).size(), 0);
+    QCOMPARE(m_fixture.requests(kApplyPath, QStringLiteral("POST")).size(), 0);
     QCOMPARE(labelText(page.get(), "currentProductLabel"),
              QStringLiteral("<font color=red size=4>跳过    已申请</font>"));
 
     const QString next = freshProductLink();
     page->startPost(next);
-    QCOMPARE(requests(kApplyPath, QStringLiteral("POST")).size(), 1);
+    QCOMPARE(m_fixture.requests(kApplyPath, QStringLiteral("POST")).size(), 1);
     QCOMPARE(page->resultsTable()->rowCount(), 2);
     QCOMPARE(page->resultsTable()->item(1, ResultsTable::LinkColumn)->text(), next);
 }
@@ -448,10 +401,10 @@ void TestApplyRun::alreadyAppliedSkipsAccount()
     page->startPost(link);
     page->startPost(link);
 
-    const QList<sim::LogEntry> details = requests(kDetailPath);
+    const QList<sim::LogEntry> details = m_fixture.requests(kDetailPath);
     QCOMPARE(details.size(), 1);
     QCOMPARE(details.first().account, QStringLiteral("demo02"));
-    QCOMPARE(requests(kApplyPath, QStringLiteral("POST")).size(), 1);
+    QCOMPARE(m_fixture.requests(kApplyPath, QStringLiteral("POST")).size(), 1);
     QVERIFY(engine::appliedList().contains(QStringLiteral("demo02&&") + link));
 }
 
@@ -465,7 +418,7 @@ void TestApplyRun::listingRunWithTwoAccounts()
 
     const QList<sim::Product> products = m_site.listingPage(QStringLiteral("/free/rewardfree"), 2);
     QVERIFY(!products.isEmpty());
-    QCOMPARE(listingRequests(), (QStringList{"/free/rewardfree", "/free/rewardfree?pg=2"}));
+    QCOMPARE(m_fixture.listingRequests(), (QStringList{"/free/rewardfree", "/free/rewardfree?pg=2"}));
     ResultsTable *table = page->resultsTable();
     QCOMPARE(table->rowCount(), 2 * products.size());
     for (int i = 0; i < products.size(); ++i) {
@@ -487,8 +440,8 @@ void TestApplyRun::listingRunWithTwoAccounts()
     QVERIFY(!m_panel->pauseButton()->isEnabled());
     m_site.clearRequestLog();
     page->slotStartShenQing();
-    QCOMPARE(listingRequests(), (QStringList{"/free/rewardfree", "/free/rewardfree?pg=2"}));
-    QCOMPARE(requests(kApplyPath, QStringLiteral("POST")).size(), 2 * products.size());
+    QCOMPARE(m_fixture.listingRequests(), (QStringList{"/free/rewardfree", "/free/rewardfree?pg=2"}));
+    QCOMPARE(m_fixture.requests(kApplyPath, QStringLiteral("POST")).size(), 2 * products.size());
     QCOMPARE(table->rowCount(), 2 * products.size()); // the same products again: no new success
 }
 
@@ -507,10 +460,10 @@ void TestApplyRun::keywordSearch()
         expected << target << target + QStringLiteral("&pg=1");
         products += m_site.listingPage(target, 1).size();
     }
-    QCOMPARE(listingRequests(), expected);
+    QCOMPARE(m_fixture.listingRequests(), expected);
     QVERIFY(products > 0);
-    QCOMPARE(requests(kDetailPath).size(), products);
-    QCOMPARE(requests(kApplyPath, QStringLiteral("POST")).size(), 0);
+    QCOMPARE(m_fixture.requests(kDetailPath).size(), products);
+    QCOMPARE(m_fixture.requests(kApplyPath, QStringLiteral("POST")).size(), 0);
 }
 
 void TestApplyRun::pauseDuringListing()
@@ -520,7 +473,7 @@ void TestApplyRun::pauseDuringListing()
     VelmoraPage *trial = page.get();
     bool activeWhenPaused = false;
     whenever(
-        trial, [this] { return !requests(kApplyPath, QStringLiteral("POST")).isEmpty(); },
+        trial, [this] { return !m_fixture.requests(kApplyPath, QStringLiteral("POST")).isEmpty(); },
         [trial, &activeWhenPaused] {
             activeWhenPaused = trial->runActive();
             trial->slotStartShenQing(); // a second start during the run is ignored
@@ -531,15 +484,15 @@ void TestApplyRun::pauseDuringListing()
     QVERIFY(activeWhenPaused);
     QVERIFY(!page->runActive());
     // The run ended inside page 1; neither page 2 nor the detect-newest loop came.
-    QCOMPARE(listingRequests(), (QStringList{"/index6?try", "/index6?try&pg=1"}));
-    QVERIFY(requests(kApplyPath, QStringLiteral("POST")).size() <= 2);
-    QCOMPARE(m_dialogs,
+    QCOMPARE(m_fixture.listingRequests(), (QStringList{"/index6?try", "/index6?try&pg=1"}));
+    QVERIFY(m_fixture.requests(kApplyPath, QStringLiteral("POST")).size() <= 2);
+    QCOMPARE(m_fixture.dialogTexts(),
              QStringList{"提示|<font size=5 color=red><B>是否暂停软件申请操作？</B></font>|确定,取消"});
     QCOMPARE(labelText(page.get(), "applyStatusLabel"),
              QStringLiteral("<font color='red' size=4><B>商品申请已经暂停</B></font>"));
     QVERIFY(m_panel->startButton()->isEnabled());
     QVERIFY(!m_panel->pauseButton()->isEnabled());
-    QVERIFY(!engine::stopRequested());
+    QVERIFY(!state::stopRequested());
 }
 
 void TestApplyRun::detectNewestEndsOnPause()
@@ -549,25 +502,26 @@ void TestApplyRun::detectNewestEndsOnPause()
                          {{"box:onlyNewBox", ""}, {"box:applicantsBox", ""}, {"applicantsLimit", "0"}});
     VelmoraPage *trial = page.get();
     whenever(
-        trial, [this] { return listingRequests().size() >= 2; }, [trial] { trial->slotPauseShenQing(); });
+        trial, [this] { return m_fixture.listingRequests().size() >= 2; },
+        [trial] { trial->slotPauseShenQing(); });
     page->findChild<QRadioButton *>("categoryRadio3")->click(); // categories play no part
     page->slotStartShenQing();
 
-    const QStringList cycles = listingRequests();
+    const QStringList cycles = m_fixture.listingRequests();
     QVERIFY(cycles.size() >= 2);
     for (const QString &cycle : cycles)
         QCOMPARE(cycle, QStringLiteral("/free/boutique"));
     QVERIFY(m_panel->startButton()->isEnabled());
     QVERIFY(!m_panel->pauseButton()->isEnabled());
-    QVERIFY(!engine::stopRequested());
+    QVERIFY(!state::stopRequested());
 
     // The next run starts normally.
     m_site.clearRequestLog();
     page->findChild<QCheckBox *>("onlyNewBox")->setChecked(false);
     page->slotStartShenQing();
-    QCOMPARE(listingRequests(), (QStringList{"/free/boutique", "/free/boutique?pg=1"}));
+    QCOMPARE(m_fixture.listingRequests(), (QStringList{"/free/boutique", "/free/boutique?pg=1"}));
     QCOMPARE(
-        m_dialogs.last(),
+        m_fixture.dialogTexts().last(),
         QStringLiteral("提示|<font size=5 color=red><B>今天没有采集到新商品!明天再试下吧!</B></font>|确定"));
 }
 
@@ -599,17 +553,17 @@ void TestApplyRun::importedLinks()
     auto page = makePage({"demo01&&tb_alice"}, {{ConfigSk::DaoruExcel, 1}, {ConfigSk::DaoruExcelZhi, 1}});
     page->slotStartShenQing();
 
-    QCOMPARE(listingRequests(), QStringList{"/free/list"}); // the site answers
+    QCOMPARE(m_fixture.listingRequests(), QStringList{"/free/list"}); // the site answers
     QStringList posted;
-    for (const sim::LogEntry &entry : requests(kDetailPath))
+    for (const sim::LogEntry &entry : m_fixture.requests(kDetailPath))
         posted << m_site.root() + entry.target;
     QCOMPARE(posted, expected);
     QCOMPARE(page->resultsTable()->rowCount(), links);
     if (!dialog.isEmpty()) {
-        QCOMPARE(m_dialogs, QStringList{dialog});
+        QCOMPARE(m_fixture.dialogTexts(), QStringList{dialog});
         return;
     }
-    QVERIFY(m_dialogs.isEmpty());
+    QVERIFY(m_fixture.dialogTexts().isEmpty());
     QCOMPARE(labelText(page.get(), "applyStatusLabel"),
              QStringLiteral("<font color='red' size=4><B>所有商品已申请完成</B></font>"));
     QVERIFY(m_panel->startButton()->isEnabled());

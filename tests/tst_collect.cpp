@@ -8,10 +8,11 @@
 #include "engine/EngineTexts.h"
 #include "engine/ListingRules.h"
 #include "engine/PageCollector.h"
+#include "engine/PageScraper.h"
+#include "support/SiteFixture.h"
 #include "testutil.h"
 #include "ui/MessageDialogs.h"
 
-#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace engine;
@@ -46,6 +47,10 @@ public:
         if (posted.size() == stopAfterPosts)
             stop = true; // a pause confirmed while this product is applied for
     }
+    int parsePageCount(const QString &html) const override
+    {
+        return engine::parsePageCount(html, limitOn, limit);
+    }
     QString fromPageText() const override { return fromPage; }
     QString toPageText() const override { return toPage; }
     bool pageLimitOn() const override { return limitOn; }
@@ -59,21 +64,15 @@ public:
     bool stopRequested() const override { return stop; }
     void clearStopRequest() override { stop = false; }
     bool resultsTableEmpty() const override { return tableEmpty; }
-    QWidget *dialogParent() const override { return nullptr; }
+    void showMessage(const QString &caption, const QString &text) override
+    {
+        msg::showMessage(caption, text, nullptr);
+    }
+    void showInformation(const QString &caption, const QString &text, const QStringList &buttons) override
+    {
+        msg::showChoice(msg::Icon::Information, caption, text, buttons);
+    }
 };
-
-struct Dialog
-{
-    QString caption, text;
-    QStringList buttons;
-};
-
-bool isListingTarget(const QString &target)
-{
-    return target.startsWith(QLatin1String("/free/list")) || target.startsWith(QLatin1String("/index6")) ||
-           target.startsWith(QLatin1String("/free/boutique")) ||
-           target.startsWith(QLatin1String("/free/rewardfree"));
-}
 
 } // namespace
 
@@ -94,52 +93,29 @@ private slots:
     void unreadablePageCount();
 
 private:
-    QStringList listingRequests() const;
     QStringList expectedLinks(const QString &target, int from, int to) const;
 
-    sim::SimSite m_site;
-    QTemporaryDir m_appDir;
+    testsupport::SiteFixture m_fixture;
+    sim::SimSite &m_site = m_fixture.site();
+    QList<testsupport::Dialog> &m_dialogs = m_fixture.dialogs();
     ConfigSk *m_config = nullptr;
-    QList<Dialog> m_dialogs;
 };
 
 void TestCollect::initTestCase()
 {
-    QVERIFY(m_site.start() != 0);
-    QVERIFY(m_appDir.isValid());
-    QVERIFY(m_site.writeSettings(m_appDir.path() + "/kestrov.xdv"));
-    m_config = new ConfigSk(nullptr, m_appDir.path());
-    m_config->load();
+    QVERIFY(m_fixture.start());
+    m_config = m_fixture.config();
     QCOMPARE(ConfigSk::instance()->siteRoot(), m_site.root());
-    msg::setAnswerHook([this](const QString &caption, const QString &text, const QStringList &buttons) {
-        m_dialogs << Dialog{caption, text, buttons};
-        return 0;
-    });
 }
 
 void TestCollect::init()
 {
-    m_site.clearFaults();
-    m_site.clearRequestLog();
-    m_dialogs.clear();
+    m_fixture.reset();
 }
 
 void TestCollect::cleanupTestCase()
 {
-    msg::setAnswerHook(nullptr);
-    delete m_config;
-    m_site.stop();
-}
-
-QStringList TestCollect::listingRequests() const
-{
-    QStringList targets;
-    const QList<sim::LogEntry> log = m_site.requestLog();
-    for (const sim::LogEntry &entry : log) {
-        if (entry.method == QLatin1String("GET") && isListingTarget(entry.target))
-            targets << entry.target;
-    }
-    return targets;
+    m_fixture.stop();
 }
 
 QStringList TestCollect::expectedLinks(const QString &target, int from, int to) const
@@ -214,7 +190,7 @@ void TestCollect::pageRange()
 
     QCOMPARE(m_site.pageCount(listing), count);
     QCOMPARE(host.pageTotal, QStringLiteral("一共采集到%1页").arg(count));
-    QCOMPARE(listingRequests(), QStringList{listing} + pages);
+    QCOMPARE(m_fixture.listingRequests(), QStringList{listing} + pages);
     QCOMPARE(host.posted, expectedLinks(listing, fromPage, qMin(toPage, count)));
     if (!pages.isEmpty())
         QCOMPARE(host.currentPage, QStringLiteral("当前采集第%1页").arg(qMin(toPage, count)));
@@ -269,7 +245,7 @@ void TestCollect::rangeMessages()
     QCOMPARE(m_dialogs.first().text, message);
     QVERIFY(host.startEnabled && !host.pauseEnabled);
     // Nothing is fetched beyond the page count.
-    QCOMPARE(listingRequests(), QStringList{"/free/list"});
+    QCOMPARE(m_fixture.listingRequests(), QStringList{"/free/list"});
     QVERIFY(host.posted.isEmpty());
 }
 
@@ -304,7 +280,7 @@ void TestCollect::stopRequest()
     QStringList pages{"/free/list"};
     for (int page = 1; page <= pagesVisited; ++page)
         pages << QStringLiteral("/free/list?pg=%1").arg(page);
-    QCOMPARE(listingRequests(), pages);
+    QCOMPARE(m_fixture.listingRequests(), pages);
     QCOMPARE(host.posted.size(), stopAfterPosts);
     QCOMPARE(host.applyStatus, QStringLiteral("<font color='red' size=4><B>商品申请已经暂停</B></font>"));
     QVERIFY(host.startEnabled && !host.pauseEnabled);
@@ -351,7 +327,7 @@ void TestCollect::unreadablePageCount()
     for (int fetch = 0; fetch < PageCollector::kCountFetches; ++fetch)
         expected << QStringLiteral("/free/list");
     expected << QStringLiteral("/free/list?pg=1");
-    QCOMPARE(listingRequests(), expected);
+    QCOMPARE(m_fixture.listingRequests(), expected);
     QCOMPARE(host.pageTotal, QStringLiteral("一共采集到1页"));
     QCOMPARE(host.posted, expectedLinks("/free/list", 1, 1));
     QCOMPARE(host.applyStatus, QString::fromUtf8(texts::kAllCollected));

@@ -4,6 +4,7 @@
 #include "config/ConfigSk.h"
 #include "config/StartupTexts.h"
 #include "testutil.h"
+#include "ui/CShowMainWin.h"
 #include "ui/MessageDialogs.h"
 
 #include <QElapsedTimer>
@@ -96,8 +97,9 @@ class TestConfig : public QObject
 public:
     TestConfig()
     {
-        // Child mode of missingSettingsFileEndsProcess: construct a holder on
-        // a folder without settings file, report the message box on stdout.
+        // Child mode of missingSettingsFileEndsProcess: open the settings of a
+        // folder without settings file as the main window does, report the
+        // message box on stdout.
         const QString dir = qEnvironmentVariable(kChildAppDirVar);
         if (dir.isEmpty())
             return;
@@ -106,8 +108,8 @@ public:
             std::fflush(stdout);
             return 0;
         });
-        ConfigSk config(nullptr, dir);
-        std::exit(3); // not reached when the holder ends the process
+        CShowMainWin::openSettings(dir);
+        std::exit(3); // not reached when the opening ends the process
     }
 
 private slots:
@@ -123,6 +125,7 @@ private slots:
     void plainBase64PasswordStillReads();
     void dateRoundTrip();
     void instanceIsPublished();
+    void missingSettingsFileIsReported();
     void missingSettingsFileEndsProcess();
 
     void textBetween_data();
@@ -320,6 +323,25 @@ void TestConfig::instanceIsPublished()
         QVERIFY(ConfigSk::settingsFileExists(dir->path()));
     }
     QVERIFY(!ConfigSk::instance());
+}
+
+void TestConfig::missingSettingsFileIsReported()
+{
+    // The holder itself neither asks nor ends anything: it tells its caller.
+    auto present = appDirWith("");
+    QVERIFY(ConfigSk(nullptr, present->path()).fileFound());
+    QTemporaryDir empty;
+    bool asked = false;
+    msg::setAnswerHook([&asked](const QString &, const QString &, const QStringList &) {
+        asked = true;
+        return 0;
+    });
+    ConfigSk config(nullptr, empty.path());
+    msg::setAnswerHook(nullptr);
+    QVERIFY(!config.fileFound());
+    QVERIFY(!asked);
+    QCOMPARE(config.intValue(ConfigSk::MainDuoNum), 3);
+    QCOMPARE(config.siteSupport(), QStringLiteral("800000000"));
 }
 
 void TestConfig::missingSettingsFileEndsProcess()

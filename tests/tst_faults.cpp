@@ -4,6 +4,7 @@
 // may crash or hang, the user sees the outcome the program has for the case,
 // and what was stored before stays as it was.
 
+#include "support/SiteFixture.h"
 #include "testutil.h"
 
 #include "SimSite.h"
@@ -11,11 +12,11 @@
 #include "account/UserTable.h"
 #include "config/ConfigSk.h"
 #include "config/Database.h"
-#include "engine/ApplyState.h"
 #include "engine/ResultsTable.h"
 #include "engine/ShenQingPage.h"
 #include "engine/VelmoraPage.h"
 #include "extras/ExcelLinkStore.h"
+#include "state/AppState.h"
 #include "ui/MessageDialogs.h"
 
 #include <QElapsedTimer>
@@ -86,11 +87,7 @@ private:
     QString m_how;
 };
 
-QString labelText(QWidget *page, const char *name)
-{
-    auto *label = page->findChild<QLabel *>(QString::fromLatin1(name));
-    return label ? label->text() : QString();
-}
+using testsupport::labelText;
 
 QList<account::AccountRecord> records(const QStringList &names)
 {
@@ -179,8 +176,8 @@ void TestFaults::init()
                               ConfigSk::ShowKeywordPrice, ConfigSk::ShowEnumall, ConfigSk::MainWaitsec})
         m_config->setInMemory(key, 0);
     m_config->setInMemory(ConfigSk::DirType, 1);
-    engine::setStartEnabled(true);
-    engine::setPauseEnabled(false);
+    state::setStartEnabled(true);
+    state::setPauseEnabled(false);
 }
 
 void TestFaults::cleanupTestCase()

@@ -2,7 +2,9 @@
 #include "platform/Platform.h"
 #include "testutil.h"
 
+#include <QAudioDeviceInfo>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
@@ -200,11 +202,15 @@ void TestPlatform::toneLengthAndPitch()
 
 void TestPlatform::beepReturnsWithoutSoundDevice()
 {
-    // Without a sound device the desktop bell is used; either way the call
-    // returns at once and what it created goes away by itself.
-    platform::beep();
-    platform::beep();
-    QTest::qWait(50);
+    // Without a sound device the desktop bell is used, every time, and the
+    // call returns at once.
+    if (!QAudioDeviceInfo::defaultOutputDevice().isNull())
+        QSKIP("this machine has a sound device");
+    QElapsedTimer elapsed;
+    elapsed.start();
+    QCOMPARE(platform::beep(), platform::BeepSound::Bell);
+    QCOMPARE(platform::beep(), platform::BeepSound::Bell);
+    QVERIFY(elapsed.elapsed() < 1000);
 }
 
 void TestPlatform::protectRoundTrip_data()

@@ -7,11 +7,11 @@
 #include "account/CQWebView.h"
 #include "account/LoginRules.h"
 #include "config/ConfigSk.h"
+#include "support/SiteFixture.h"
 #include "testutil.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QWebFrame>
 #include <QWebPage>
 #include <memory>
@@ -88,8 +88,8 @@ private slots:
 private:
     std::unique_ptr<CPostWeb> loggedIn(const QString &user, const QString &passwd);
 
-    sim::SimSite m_site;
-    QTemporaryDir m_appDir;
+    testsupport::SiteFixture m_fixture;
+    sim::SimSite &m_site = m_fixture.site();
     ConfigSk *m_config = nullptr;
     QtMessageHandler m_previousHandler = nullptr;
 };
@@ -97,14 +97,12 @@ private:
 void TestPostWeb::initTestCase()
 {
     qRegisterMetaType<QMap<QString, CPostWeb *>>("QMap<QString,CPostWeb*>");
-    QVERIFY(m_site.start() != 0);
+    QVERIFY(m_fixture.start());
+    m_config = m_fixture.config();
     m_site.addAccount(
         {QStringLiteral("scripted"), QStringLiteral("a</script><script>alert(1)</script>'//"), {}});
     m_site.addAccount({QStringLiteral("separators"), QStringLiteral("x\u2028y\u2029z\\u2028"), {}});
     m_site.addAccount({QStringLiteral("newlines"), QStringLiteral("linebreakend"), {}});
-    QVERIFY(m_site.writeSettings(m_appDir.filePath(QStringLiteral("kestrov.xdv"))));
-    m_config = new ConfigSk(nullptr, m_appDir.path());
-    m_config->load();
     m_previousHandler = qInstallMessageHandler(captureMessage);
 }
 
@@ -113,8 +111,7 @@ void TestPostWeb::init()
     m_config->setInMemory(ConfigSk::ShowKuaijielogin, 0);
     m_config->setInMemory(ConfigSk::ShowShoulogin, 0);
     m_config->setInMemory(ConfigSk::ShowShenqing, 0);
-    m_site.clearFaults();
-    m_site.clearRequestLog();
+    m_fixture.reset();
     capturedMessages().clear();
 }
 
@@ -129,8 +126,7 @@ void TestPostWeb::cleanup()
 void TestPostWeb::cleanupTestCase()
 {
     qInstallMessageHandler(m_previousHandler);
-    delete m_config;
-    m_site.stop();
+    m_fixture.stop();
 }
 
 std::unique_ptr<CPostWeb> TestPostWeb::loggedIn(const QString &user, const QString &passwd)

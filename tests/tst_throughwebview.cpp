@@ -12,6 +12,7 @@
 #include "passed/FetcherRules.h"
 #include "passed/ThroughPage.h"
 #include "passed/ThroughWebview.h"
+#include "support/SiteFixture.h"
 #include "testutil.h"
 #include "ui/CShowMainWin.h"
 #include "ui/MessageDialogs.h"
@@ -65,8 +66,8 @@ private:
     int requests(const QString &method, const QString &targetStart, int before = -1) const;
     int firstRequest(const QString &method, const QString &targetStart) const;
 
-    sim::SimSite m_site;
-    QTemporaryDir m_appDir;
+    testsupport::SiteFixture m_fixture;
+    sim::SimSite &m_site = m_fixture.site();
     ConfigSk *m_config = nullptr;
     std::unique_ptr<ThroughPage> m_page;
     QList<ThroughWebview *> m_fetchers;
@@ -75,18 +76,14 @@ private:
 
 void TestThroughWebview::initTestCase()
 {
-    QVERIFY(m_site.start() != 0);
-    QVERIFY(m_appDir.isValid());
-    QVERIFY(m_site.writeSettings(m_appDir.filePath(QStringLiteral("kestrov.xdv"))));
-    m_config = new ConfigSk(nullptr, m_appDir.path());
-    m_config->load();
+    QVERIFY(m_fixture.start());
+    m_config = m_fixture.config();
     QCOMPARE(m_config->siteRoot(), m_site.root());
 }
 
 void TestThroughWebview::init()
 {
-    m_site.clearFaults();
-    m_site.clearRequestLog();
+    m_fixture.reset();
     // The period floor applies only when the settings are loaded.
     m_config->setInMemory(ConfigSk::RunSeconds, 1);
     m_config->setInMemory(ConfigSk::RunDlqNum, 1);
@@ -108,7 +105,7 @@ void TestThroughWebview::cleanup()
 
 void TestThroughWebview::cleanupTestCase()
 {
-    m_site.stop();
+    m_fixture.stop();
 }
 
 ThroughWebview *TestThroughWebview::loggedInFetcher(const QString &account)
@@ -237,7 +234,8 @@ void TestThroughWebview::fetchingOffLoadsNothing()
     QSignalSpy handed(fetcher, &ThroughWebview::sigSucessThroughSource);
     QSignalSpy loaded(fetcher->webView(), &QWebView::loadFinished);
     m_site.clearRequestLog();
-    QTest::qWait(2500); // more than two periods
+    const int periods = fetcher->periodsElapsed();
+    QTRY_VERIFY_WITH_TIMEOUT(fetcher->periodsElapsed() >= periods + 2, 10000);
     QCOMPARE(requests("GET", "/user/freegain"), 0);
 
     // A passed list loaded for another reason is not handed over, and it

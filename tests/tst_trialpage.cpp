@@ -8,10 +8,10 @@
 #include "account/CPostWeb.h"
 #include "config/ConfigSk.h"
 #include "engine/ApplyRules.h"
-#include "engine/ApplyState.h"
 #include "engine/ResultsTable.h"
 #include "engine/ShenQingPage.h"
 #include "engine/VelmoraPage.h"
+#include "state/AppState.h"
 #include "ui/MessageDialogs.h"
 
 #include <QButtonGroup>
@@ -528,7 +528,7 @@ void TestTrialPage::clientMapsMerge()
 void TestTrialPage::priceRangeMessage()
 {
     auto page = makePage({{ConfigSk::ShowKeywordPrice, 1}});
-    engine::setStartEnabled(true);
+    state::setStartEnabled(true);
     child<QLineEdit>(page.get(), "priceLow")->setText(QStringLiteral("50"));
     child<QLineEdit>(page.get(), "priceHigh")->setText(QStringLiteral("50"));
     page->slotStartShenQing();
@@ -537,8 +537,8 @@ void TestTrialPage::priceRangeMessage()
         QStringList{
             "提示|<font size=5 color=red><B>价格区间不正确，确保后一个价格大于前一个。</B></font>|确定"});
     // No run began: the buttons are as they were and nothing was fetched.
-    QVERIFY(engine::startButton()->isEnabled());
-    QVERIFY(!engine::pauseButton()->isEnabled());
+    QVERIFY(state::startButton()->isEnabled());
+    QVERIFY(!state::pauseButton()->isEnabled());
     QCOMPARE(label(page.get(), "pageTotalLabel"), QStringLiteral("一共采集到0页"));
 }
 

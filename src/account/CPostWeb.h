@@ -35,6 +35,11 @@ public:
     // Loads url and returns the main frame's HTML when the load has finished
     // or 8000 ms have passed, whichever comes first.
     QString loadUrlHtml(QString url);
+    // A product's detail page as this account sees it: loadUrlHtml, but ""
+    // when the load neither finished nor replaced the page shown before (the
+    // page may still show the previous product, whose fields and md must not
+    // be read for this link).
+    QString loadDetailPage(const QString &link);
     // Posts one trial application and returns what the answer delivered
     // within 6000 ms (empty on time-out or failure).
     void postApply(QString productid, QString md, QString tbpkid, QByteArray &result);
@@ -50,9 +55,6 @@ signals:
 public slots:
     void sltWebViewFinish(bool isfinish);
     void openUrlSlot(QUrl url);
-
-protected:
-    void timerEvent(QTimerEvent *event) override;
 
 private:
     void loadLoginPage();

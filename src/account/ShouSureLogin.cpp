@@ -3,7 +3,7 @@
 #include "account/DanUserLogin.h"
 #include "account/DuoUserLogin.h"
 #include "account/LoginTexts.h"
-#include "engine/ApplyState.h"
+#include "state/AppState.h"
 #include "ui/MessageDialogs.h"
 
 #include <QGroupBox>
@@ -38,7 +38,7 @@ ShouSureLogin::ShouSureLogin(QWidget *parent) : QWidget(parent)
 
 void ShouSureLogin::slotSureLoginSucess()
 {
-    engine::setStartEnabled(true);
+    state::setStartEnabled(true);
     confirmLabel(DuoUserLogin::statusLabel());
     confirmLabel(DanUserLogin::statusLabel());
 }

@@ -1,10 +1,7 @@
 #include "config/ConfigSk.h"
 
-#include "app/ProcessEnd.h"
-
 #include "config/ProtectedText.h"
-#include "config/StartupTexts.h"
-#include "ui/MessageDialogs.h"
+#include "config/TextBetween.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -100,14 +97,7 @@ ConfigSk::ConfigSk(QObject *parent, const QString &appDir)
     for (int k = 0; k < KeyCount; ++k)
         m_values.append(defaultValue(Key(k)));
 
-    if (!settingsFileExists(m_appDir)) {
-        qDebug().noquote() << startup_texts::missingSettingsLog();
-        // The file is missing, so the support number can only be the built-in one.
-        msg::showMessage(startup_texts::caption(),
-                         startup_texts::missingSettingsMessage(defaultValue(SiteSupport).toString()),
-                         nullptr);
-        app::endProcess(-1);
-    }
+    m_fileFound = settingsFileExists(m_appDir);
     g_instance = this;
 }
 
@@ -195,6 +185,12 @@ QVariant ConfigSk::value(Key key) const
 
 void ConfigSk::store(Key key, const QVariant &value)
 {
+    storeInFile(key, value);
+    m_values[key] = toMemory(key, value);
+}
+
+void ConfigSk::storeInFile(Key key, const QVariant &value) const
+{
     const QVariant memory = toMemory(key, value);
     QVariant onFile;
     switch (keyType(key)) {
@@ -217,7 +213,6 @@ void ConfigSk::store(Key key, const QVariant &value)
         if (file->status() != QSettings::NoError)
             qWarning() << "ConfigSk: cannot write" << keyName(key) << "to" << settingsPath();
     }
-    m_values[key] = memory;
 }
 
 void ConfigSk::setInMemory(Key key, const QVariant &value)
@@ -258,4 +253,9 @@ QVariant ConfigSk::defaultValue(Key key)
     default:
         return QString::fromUtf8(s.defaultText);
     }
+}
+
+QString ConfigSk::textBetween(const QString &src, const QString &start, const QString &end)
+{
+    return config::textBetween(src, start, end);
 }

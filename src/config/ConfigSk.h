@@ -82,8 +82,9 @@ public:
     enum class Type { Int, Text, Base64, Protected, Date };
 
     // appDir is the folder of the settings file; empty means the folder of
-    // the running executable. A missing settings file is fatal: log, message
-    // box, exit(-1).
+    // the running executable. A missing settings file leaves every key at
+    // its default and is reported by fileFound(); the caller decides what
+    // follows (the program ends).
     explicit ConfigSk(QObject *parent, const QString &appDir = QString());
     ~ConfigSk() override;
 
@@ -91,6 +92,8 @@ public:
     static ConfigSk *instance();
     static bool settingsFileExists(const QString &appDir);
 
+    // False when the settings file was missing at construction.
+    bool fileFound() const { return m_fileFound; }
     QString appDir() const { return m_appDir; }
     QString settingsPath() const; // appDir + "/kestrov.xdv"
 
@@ -104,6 +107,9 @@ public:
 
     // Writes the one key to the file in its encoding and updates memory.
     void store(Key key, const QVariant &value);
+    // Writes the one key to the file in its encoding and leaves memory as it
+    // is: for values whose page reads its own field, not memory.
+    void storeInFile(Key key, const QVariant &value) const;
     // Updates memory only.
     void setInMemory(Key key, const QVariant &value);
 
@@ -125,12 +131,11 @@ public:
     QString siteShopHome() const { return text(SiteShophome); }
     QString siteSupport() const { return text(SiteSupport); }
 
-    // ---- shared routines (ConfigSkRoutines.cpp) ----------------------------
+    // ---- shared routines (ConfigSkRoutines.cpp, built into kestrov_core) ----
     // Processes events until ms milliseconds have passed; 0 or less returns
     // at once without processing anything. Callers may be re-entered.
     static void waitMs(int ms);
-    // The text between the first start marker (found only past position 0)
-    // and the next end marker, without double quotes, trimmed; else "".
+    // config::textBetween (config/TextBetween.h).
     static QString textBetween(const QString &src, const QString &start, const QString &end);
     // GET with a fresh network manager that takes ownership of jar; waits at
     // most 5000 ms and returns whatever body arrived, as UTF-8.
@@ -150,5 +155,6 @@ private:
     QVariant readKey(const QSettings &file, Key key) const;
 
     QString m_appDir;
+    bool m_fileFound = false;
     QVector<QVariant> m_values;
 };

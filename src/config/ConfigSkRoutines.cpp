@@ -94,18 +94,6 @@ void ConfigSk::waitMs(int ms)
     }
 }
 
-QString ConfigSk::textBetween(const QString &src, const QString &start, const QString &end)
-{
-    const int at = src.indexOf(start);
-    if (at <= 0)
-        return QString();
-    const int from = at + start.size();
-    const int to = src.indexOf(end, from);
-    if (to < 0)
-        return QString();
-    return src.mid(from, to - from).remove(QLatin1Char('"')).trimmed();
-}
-
 QString ConfigSk::httpGet(const QString &url, QNetworkCookieJar *jar)
 {
     QNetworkAccessManager manager;

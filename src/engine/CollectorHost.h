@@ -1,11 +1,11 @@
 #pragma once
 // What page collection needs from the trial page: its fetches, its product
-// step, its fields, labels and buttons, and the stop request. The trial page
+// step, its fields, labels and buttons, the stop request and its message
+// boxes. The trial page
 // implements it; PageCollector drives it.
 
 #include <QString>
-
-class QWidget;
+#include <QStringList>
 
 namespace engine {
 
@@ -18,6 +18,9 @@ public:
     virtual QString fetchListingPage(const QString &url, bool logged) = 0;
     // The product step for one product link.
     virtual void startPost(const QString &link) = 0;
+
+    // The page count of a listing page under the page limit.
+    virtual int parsePageCount(const QString &html) const = 0;
 
     // The page range fields and the page limit ("只采集前"), read when needed.
     virtual QString fromPageText() const = 0;
@@ -36,8 +39,10 @@ public:
     virtual void clearStopRequest() = 0;
 
     virtual bool resultsTableEmpty() const = 0;
-    // Parent of the message dialogs.
-    virtual QWidget *dialogParent() const = 0;
+    // Tells the user: a modal message box over the host's page, and a modal
+    // information box with one button per entry of buttons.
+    virtual void showMessage(const QString &caption, const QString &text) = 0;
+    virtual void showInformation(const QString &caption, const QString &text, const QStringList &buttons) = 0;
 };
 
 } // namespace engine

@@ -1,6 +1,6 @@
 #include "engine/DetailPageParser.h"
 
-#include "config/ConfigSk.h"
+#include "config/TextBetween.h"
 
 #include <QDebug>
 #include <QJsonArray>
@@ -19,7 +19,7 @@ constexpr int kShortNumberLength = 10;
 
 QString between(const QString &html, const char *begin, const char *end)
 {
-    return ConfigSk::textBetween(html, QString::fromUtf8(begin), QString::fromUtf8(end));
+    return config::textBetween(html, QString::fromUtf8(begin), QString::fromUtf8(end));
 }
 
 QString capped(const QString &text, int keep)

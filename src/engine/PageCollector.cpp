@@ -5,14 +5,11 @@
 #include "engine/EngineTexts.h"
 #include "engine/ListingRules.h"
 #include "engine/PageScraper.h"
-#include "ui/MessageDialogs.h"
 
 #include <QDebug>
 
 namespace engine {
 namespace {
-
-constexpr int kInformationIcon = 1;
 
 QString text(const char *utf8)
 {
@@ -37,11 +34,11 @@ int PageCollector::fetchPageCount(const QString &url, const QString &logWord)
 {
     QString html = m_host.fetchListingPage(url, false);
     qDebug().noquote() << logWord + QStringLiteral("_source1_") + html.left(80);
-    int count = parsePageCount(html, m_host.pageLimitOn(), m_host.pageLimitText());
+    int count = m_host.parsePageCount(html);
     for (int fetch = 1; count == 0 && fetch < kCountFetches; ++fetch) {
         html = m_host.fetchListingPage(url, true);
         qDebug().noquote() << logWord + QStringLiteral("_source2_") + html.left(30);
-        count = parsePageCount(html, m_host.pageLimitOn(), m_host.pageLimitText());
+        count = m_host.parsePageCount(html);
         ConfigSk::waitMs(kRetryWaitMs);
     }
     return count;
@@ -82,8 +79,7 @@ bool PageCollector::applyAllGoods(const QString &listingUrl)
     if (lastPageReached)
         m_host.setApplyStatusText(text(texts::kAllCollected));
     else if (m_host.resultsTableEmpty())
-        msg::showChoice(kInformationIcon, text(texts::kPrompt), text(texts::kNoNewProducts),
-                        {text(texts::kOk)});
+        m_host.showInformation(text(texts::kPrompt), text(texts::kNoNewProducts), {text(texts::kOk)});
     return false;
 }
 
@@ -116,7 +112,7 @@ bool PageCollector::pageRangeError(const QString &message)
 {
     m_host.setPauseEnabled(false);
     m_host.setStartEnabled(true);
-    msg::showMessage(text(texts::kPrompt), message, m_host.dialogParent());
+    m_host.showMessage(text(texts::kPrompt), message);
     return true;
 }
 

@@ -1,6 +1,6 @@
 #include "engine/PageScraper.h"
 
-#include "config/ConfigSk.h"
+#include "config/TextBetween.h"
 
 #include <QDebug>
 
@@ -22,7 +22,7 @@ int noPageCount()
 QString pieceId(const QString &area, int from, int to, int dirType)
 {
     if (dirType == 1)
-        return ConfigSk::textBetween(area.mid(from, to - from), kSupplierIdLink, QStringLiteral(" "));
+        return config::textBetween(area.mid(from, to - from), kSupplierIdLink, QStringLiteral(" "));
     return area.mid(from, qMin(kIdLength, to - from));
 }
 
@@ -74,7 +74,7 @@ QString listingAreaEnd(int dirType)
 
 QString listingArea(const QString &html, int dirType)
 {
-    return ConfigSk::textBetween(html, listingAreaBegin(dirType), listingAreaEnd(dirType));
+    return config::textBetween(html, listingAreaBegin(dirType), listingAreaEnd(dirType));
 }
 
 QString productMarker(int dirType)
@@ -129,10 +129,10 @@ bool isValidShangid(const QString &id)
 QString shangid(const QString &link)
 {
     const QString text = link + QLatin1String("&&&");
-    const QString id = ConfigSk::textBetween(text, QStringLiteral("detail/"), QStringLiteral("&&&"));
+    const QString id = config::textBetween(text, QStringLiteral("detail/"), QStringLiteral("&&&"));
     if (!id.isEmpty())
         return id;
-    return ConfigSk::textBetween(text, QStringLiteral("productId="), QStringLiteral("&&&"));
+    return config::textBetween(text, QStringLiteral("productId="), QStringLiteral("&&&"));
 }
 
 } // namespace engine

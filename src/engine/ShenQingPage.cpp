@@ -1,6 +1,6 @@
 #include "engine/ShenQingPage.h"
 
-#include "engine/ApplyState.h"
+#include "state/AppState.h"
 #include "ui/MessageDialogs.h"
 
 #include <QGroupBox>
@@ -29,7 +29,7 @@ ShenQingPage::ShenQingPage(QWidget *parent) : QWidget(parent)
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(box);
 
-    engine::registerApplyButtons(m_startButton, m_pauseButton);
+    state::registerApplyButtons(m_startButton, m_pauseButton);
 }
 
 void ShenQingPage::slotLogSucToBtnState()

@@ -1,7 +1,7 @@
 #pragma once
 // The apply control panel in the main window's side column: the start and
 // pause buttons of the trial engine. The panel only forwards clicks; who
-// enables and disables the buttons is kept in engine/ApplyState.h, where the
+// enables and disables the buttons is kept in state/AppState.h, where the
 // panel registers them as the process-wide start and pause buttons.
 
 #include <QWidget>

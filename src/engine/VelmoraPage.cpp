@@ -1,10 +1,11 @@
 #include "engine/VelmoraPage.h"
 
 #include "engine/ApplyRules.h"
-#include "engine/ApplyState.h"
 #include "engine/ListingRules.h"
 #include "engine/ResultsTable.h"
 #include "platform/Platform.h"
+#include "state/AppState.h"
+#include "ui/MessageDialogs.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -15,7 +16,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
-#include <QSettings>
 #include <QStatusBar>
 #include <QToolTip>
 #include <QUrl>
@@ -32,7 +32,8 @@ int currentDirType()
 
 VelmoraPage::VelmoraPage(QWidget *parent) : QWidget(parent)
 {
-    engine::setStopRequest(false);
+    state::setStopRequest(false);
+    m_run = new engine::ApplyRun(*this, this);
     m_fenleistr = engine::directoryPath(currentDirType());
 
     m_table = new ResultsTable(this);
@@ -66,7 +67,7 @@ VelmoraPage::VelmoraPage(QWidget *parent) : QWidget(parent)
 void VelmoraPage::writeFieldSetting(ConfigSk::Key key, const QString &text)
 {
     // Straight to the file: the engine reads the field itself, not memory.
-    ConfigSk::instance()->openSettings()->setValue(ConfigSk::keyName(key), text);
+    ConfigSk::instance()->storeInFile(key, text);
 }
 
 void VelmoraPage::slotPaiChuChangedId(QString text)
@@ -145,12 +146,7 @@ void VelmoraPage::slotPaixuComobo(int index)
     m_paixu_type = engine::swapSortOrder(m_paixu_type, index);
 }
 
-// ---- what page collection reads and sets -------------------------------------
-
-QString VelmoraPage::fetchListingPage(const QString &url, bool logged)
-{
-    return logged ? ConfigSk::fetchWithViewLogged(url) : ConfigSk::fetchWithView(url);
-}
+// ---- what the run reads and sets ----------------------------------------------
 
 QString VelmoraPage::fromPageText() const
 {
@@ -192,32 +188,7 @@ void VelmoraPage::setApplyStatusText(const QString &text)
     m_applyStatusLabel->setText(text);
 }
 
-void VelmoraPage::setStartEnabled(bool enabled)
+void VelmoraPage::showMessage(const QString &caption, const QString &text)
 {
-    engine::setStartEnabled(enabled);
-}
-
-void VelmoraPage::setPauseEnabled(bool enabled)
-{
-    engine::setPauseEnabled(enabled);
-}
-
-bool VelmoraPage::stopRequested() const
-{
-    return engine::stopRequested();
-}
-
-void VelmoraPage::clearStopRequest()
-{
-    engine::setStopRequest(false);
-}
-
-bool VelmoraPage::resultsTableEmpty() const
-{
-    return m_table->rowCount() == 0;
-}
-
-QWidget *VelmoraPage::dialogParent() const
-{
-    return const_cast<VelmoraPage *>(this);
+    msg::showMessage(caption, text, this);
 }

@@ -1,21 +1,17 @@
 #pragma once
-// The trial page, first tab of the main window, and the trial engine it
-// carries: the filter rows, the progress labels and the results table on the
-// left; the apply status, the page range and limits, the directory, the
-// category and the sort order on the right.
+// The trial page, first tab of the main window: the filter rows, the
+// progress labels and the results table on the left; the apply status, the
+// page range and limits, the directory, the category and the sort order on
+// the right.
 //
-// A run (slotStartShenQing → runApply) applies for the products of a
-// listing, of keyword searches, of the detect-newest loop or of the imported
-// links. Every product goes through startPost: each logged-in account in key
-// order reads the detail page, the filters run, the application is posted and
-// a success becomes a row of the results table. Everything runs on the GUI
-// thread; page loads, requests and waits run nested event loops, so the
-// user's clicks and edits are handled in the middle of a run and are read
-// afresh where they are used.
+// The apply run itself is engine::ApplyRun (engine/ApplyRun.h), which the
+// page owns: the start button goes to the run, and the run reads the page's
+// filters, choices and fields and writes its labels and result rows through
+// engine::ApplyRunPage. The run members below keep their names and forward
+// to the run.
 
 #include "config/ConfigSk.h"
-#include "engine/CollectorHost.h"
-#include "engine/ContentFilterInputs.h"
+#include "engine/ApplyRun.h"
 
 #include <QMap>
 #include <QModelIndex>
@@ -34,24 +30,24 @@ class QLineEdit;
 class QRadioButton;
 class ResultsTable;
 
-class VelmoraPage : public QWidget, public engine::CollectorHost
+class VelmoraPage : public QWidget, public engine::ApplyRunPage
 {
     Q_OBJECT
 public:
     explicit VelmoraPage(QWidget *parent);
 
-    // ---- engine -------------------------------------------------------------
+    // ---- the run (engine::ApplyRun) ---------------------------------------------
     // One run in the mode the settings and boxes choose.
     void runApply();
     // The listing address of a run from the directory, category and sort.
-    QString listingAddress() const;
+    QString listingAddress() const override;
     // Page collection of one listing address; true when the run must stop.
     bool applyAllGoods(const QString &address);
     // The products of one listing area; true when a stop request ended it.
     bool processListPage(const QString &area);
-    int parsePageCount(const QString &html) const;
+    int parsePageCount(const QString &html) const override;
     // The product step: every account in key order.
-    void startPost(const QString &link) override;
+    void startPost(const QString &link);
     QString postAndReadResult(CPostWeb *client, const QString &link, const QString &shangid,
                               const QString &md, const QString &tbpkid);
     void writeResultRow(const QString &title, const QString &link, const QString &fenshu,
@@ -62,17 +58,19 @@ public:
     // Applies for the imported links only.
     void applyExcelLinks();
 
-    // The filters, reading their fields now.
-    bool idExcluded(const QString &link) const;
-    bool alreadyApplied(const QString &link, const QString &account) const;
-    bool titleExcluded(const QString &title) const;
-    bool titleWanted(const QString &title) const;
-    bool copiesAllowed(const QString &fenshu) const;
-    bool applicantsAllowed(const QString &renshu) const;
+    // The filters, reading their fields now; the run calls these.
+    bool idExcluded(const QString &link) const override;
+    bool alreadyApplied(const QString &link, const QString &account) const override;
+    bool priceAllowed(const QString &price) const override;
+    bool titleExcluded(const QString &title) const override;
+    bool titleWanted(const QString &title) const override;
+    bool copiesAllowed(const QString &fenshu) const override;
+    bool applicantsAllowed(const QString &renshu) const override;
 
-    bool runActive() const { return m_runActive; }
+    bool runActive() const { return m_run->active(); }
+    engine::ApplyRun *run() const { return m_run; }
     ResultsTable *resultsTable() const { return m_table; }
-    const QMap<QString, CPostWeb *> &clients() const { return m_clients; }
+    const QMap<QString, CPostWeb *> &clients() const { return m_run->clients(); }
 
 public slots:
     void slotSendPostWeb(QMap<QString, CPostWeb *> clients);
@@ -102,33 +100,26 @@ private:
     QGroupBox *buildSortGroup();
     QLineEdit *addKeywordRow(QBoxLayout *stack, const char *label, ConfigSk::Key key, const char *hint);
 
-    // The product step for one account; false when a filter ended the product.
-    bool applyWithAccount(const QString &link, const QString &shangid, const QString &key, CPostWeb *client);
-    // The detail page as the account sees it; "" when the load neither
-    // finished nor replaced the page shown before.
-    QString loadDetailPage(CPostWeb *client, const QString &link);
-    engine::ContentFilterInputs contentFilterInputs() const;
-    bool appliedListOn() const;
+    bool appliedListOn() const override;
     bool detectBoxTicked(const QCheckBox *box) const;
     void writeFieldSetting(ConfigSk::Key key, const QString &text);
-    void endRun();
 
-    // engine::CollectorHost
-    QString fetchListingPage(const QString &url, bool logged) override;
+    // engine::ApplyRunPage
+    QString keywordText() const override;
+    bool detectOnlyNew() const override;
+    bool detectAfterAll() const override;
     QString fromPageText() const override;
     QString toPageText() const override;
     bool pageLimitOn() const override;
     QString pageLimitText() const override;
+    int resultCount() const override;
+    void appendResult(const ResultRow &row) override;
     void setPageTotalText(const QString &text) override;
     void setCurrentPageText(const QString &text) override;
     void setCurrentProductText(const QString &text) override;
     void setApplyStatusText(const QString &text) override;
-    void setStartEnabled(bool enabled) override;
-    void setPauseEnabled(bool enabled) override;
-    bool stopRequested() const override;
-    void clearStopRequest() override;
-    bool resultsTableEmpty() const override;
-    QWidget *dialogParent() const override;
+    void setTimeText(const QString &text) override;
+    void showMessage(const QString &caption, const QString &text) override;
 
     // Filter rows; null where the row does not exist.
     QLineEdit *m_paiIdEdit = nullptr;
@@ -165,6 +156,5 @@ private:
     QString m_shouyeurl;
     int m_priceLow = 0;
     int m_priceHigh = 0;
-    QMap<QString, CPostWeb *> m_clients;
-    bool m_runActive = false;
+    engine::ApplyRun *m_run = nullptr;
 };

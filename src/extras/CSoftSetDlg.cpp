@@ -13,7 +13,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSettings>
 #include <QVBoxLayout>
 
 namespace {
@@ -51,8 +50,7 @@ void writeToggle(ConfigSk::Key key, int state)
     const std::optional<int> flag = soft_set::flagForState(state);
     if (!flag)
         return;
-    const std::unique_ptr<QSettings> file = ConfigSk::instance()->openSettings();
-    file->setValue(ConfigSk::keyName(key), *flag);
+    ConfigSk::instance()->storeInFile(key, *flag);
 }
 
 } // namespace

@@ -55,12 +55,12 @@ void DaoRuExcel::importPath(const QString &path)
     const excel_import::Result result = excel_import::importWorkbook(path, host);
     switch (result.outcome) {
     case excel_import::Outcome::Failed:
-        msg::showChoice(QMessageBox::Critical, QStringLiteral("错误"),
+        msg::showChoice(msg::Icon::Critical, QStringLiteral("错误"),
                         QStringLiteral("<font size=5 color=red><B>导入excel文件失败！</B></font>"),
                         {QStringLiteral("确定")});
         break;
     case excel_import::Outcome::NoLinks:
-        msg::showChoice(QMessageBox::Information, QStringLiteral("提示"),
+        msg::showChoice(msg::Icon::Information, QStringLiteral("提示"),
                         QStringLiteral("<font size=5 color=red><B>没有监测到Velmora链接！</B></font>"),
                         {QStringLiteral("确定")});
         break;

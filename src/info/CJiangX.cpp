@@ -13,7 +13,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSettings>
 #include <QSignalMapper>
 #include <QVBoxLayout>
 
@@ -121,8 +120,7 @@ QWidget *CJiangX::buildMoodRow()
 void CJiangX::slotSaveMailCheck(int state)
 {
     // File only: the page opens filled or empty from the next start on.
-    const std::unique_ptr<QSettings> file = ConfigSk::instance()->openSettings();
-    file->setValue(ConfigSk::keyName(ConfigSk::MailSave), state != 0 ? 1 : 0);
+    ConfigSk::instance()->storeInFile(ConfigSk::MailSave, state != 0 ? 1 : 0);
 }
 
 void CJiangX::slotTurnPage(const QString &)

@@ -1,6 +1,6 @@
 #include "passed/PassedPageRules.h"
 
-#include "config/ConfigSk.h"
+#include "config/TextBetween.h"
 
 #include <QDebug>
 
@@ -47,10 +47,10 @@ QList<PassedRow> newPassedRows(const QString &source, const QString &siteRoot, c
         if (piece.isEmpty())
             continue;
         PassedRow row;
-        row.status = ConfigSk::textBetween(piece, kStatusStart, kStatusEnd);
+        row.status = config::textBetween(piece, kStatusStart, kStatusEnd);
         if (row.status.isEmpty())
             continue;
-        const QString path = ConfigSk::textBetween(piece, kLinkStart, kLinkEnd);
+        const QString path = config::textBetween(piece, kLinkStart, kLinkEnd);
         if (path.isEmpty())
             continue;
         row.link = siteRoot + path;
@@ -59,7 +59,7 @@ QList<PassedRow> newPassedRows(const QString &source, const QString &siteRoot, c
             qDebug().noquote() << QStringLiteral("重复的，因此枚举下一个待申请商品");
             continue;
         }
-        row.title = ConfigSk::textBetween(piece, kTitleStart, kTitleEnd);
+        row.title = config::textBetween(piece, kTitleStart, kTitleEnd);
         qDebug().noquote() << QStringLiteral("title") << row.title;
         rows << row;
     }

@@ -3,8 +3,8 @@
 #include "account/LoginRules.h"
 #include "account/MyCookieJar.h"
 #include "config/ConfigSk.h"
-#include "engine/AppliedList.h"
 #include "passed/FetcherRules.h"
+#include "state/AppState.h"
 
 #include <QDebug>
 #include <QNetworkAccessManager>
@@ -55,6 +55,7 @@ void ThroughWebview::timerEvent(QTimerEvent *event)
 {
     if (event->timerId() != m_timerId)
         return;
+    ++m_periods;
     // A login form that kept coming back is tried again from this period on.
     m_loginTries = 0;
     if (!fetchingOn())
@@ -128,7 +129,7 @@ void ThroughWebview::scanWaitList(const QString &html)
         MyCookieJar *jar = passed::copyCookies(*view->page()->networkAccessManager()->cookieJar(), current);
         const QString body = ConfigSk::httpGet(address, jar);
         const QString member = passed::waitListMember(body);
-        passed::appendWaitListEntries(engine::appliedList(), member, passed::waitListLinks(body));
+        passed::appendWaitListEntries(state::appliedList(), member, passed::waitListLinks(body));
     }
     qDebug() << "enum_daishenpi_end_" << QTime::currentTime().toString();
 }

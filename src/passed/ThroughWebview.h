@@ -28,6 +28,8 @@ public:
 
     QString userName() const { return username; }
     QWebView *webView() const { return view; }
+    // The periods that have ended since construction.
+    int periodsElapsed() const { return m_periods; }
 
 signals:
     void sigSucessThroughSource(QString username, QString source);
@@ -53,5 +55,6 @@ private:
     QString passwd;
     QWebView *view = nullptr;
     int m_timerId = 0;
+    int m_periods = 0;
     int m_loginTries = 0; // login forms submitted in this period
 };

@@ -29,12 +29,12 @@ void desktopBell()
 
 } // namespace
 
-void beep()
+BeepSound beep()
 {
     const QAudioDeviceInfo device = QAudioDeviceInfo::defaultOutputDevice();
     if (device.isNull()) {
         desktopBell();
-        return;
+        return BeepSound::Bell;
     }
     const int preferredRate = device.preferredFormat().sampleRate();
     QAudioFormat format;
@@ -46,7 +46,7 @@ void beep()
     format.setCodec(QStringLiteral("audio/pcm"));
     if (!device.isFormatSupported(format)) {
         desktopBell();
-        return;
+        return BeepSound::Bell;
     }
 
     // The output owns the buffer and deletes itself once it has stopped,
@@ -77,6 +77,7 @@ void beep()
     output->start(buffer);
     if (output->state() == QAudio::StoppedState)
         release();
+    return BeepSound::Tone;
 }
 
 bool openUrl(const QUrl &url)

@@ -67,8 +67,11 @@ int openPrivateFile(const QString &path, bool append);
 QString userDataFolder();
 
 // ---- desktop -----------------------------------------------------------------------
-// 600 Hz for 80 ms; falls back to the desktop bell without a sound device.
-void beep();
+// 600 Hz for 80 ms; falls back to the desktop bell without a sound device
+// or when the device cannot play the tone. Returns which of the two it used
+// (a tone whose output fails to open later still ends in the bell).
+enum class BeepSound { Tone, Bell };
+BeepSound beep();
 // 16-bit signed mono little-endian PCM of a sine tone with short fades.
 QByteArray makeTone(int frequencyHz, int durationMs, int sampleRate);
 bool openUrl(const QUrl &url);

@@ -95,8 +95,7 @@ CShowMainWin::CShowMainWin(QWidget *parent, const QString &appDir)
     msg::setWindowBackground(this, 73, 165, 236);
     setWindowIcon(QIcon(QStringLiteral(":/logo.ico")));
 
-    auto *settings = new ConfigSk(nullptr, m_files.settingsDir);
-    settings->load();
+    ConfigSk *settings = openSettings(m_files.settingsDir);
 
     // An installed program's folder belongs to the system: it is left alone.
     if (!m_files.installed)
@@ -111,6 +110,22 @@ CShowMainWin::CShowMainWin(QWidget *parent, const QString &appDir)
 
     buildContent();
     buildTray();
+}
+
+ConfigSk *CShowMainWin::openSettings(const QString &appDir)
+{
+    auto *settings = new ConfigSk(nullptr, appDir);
+    if (!settings->fileFound()) {
+        qDebug().noquote() << startup_texts::missingSettingsLog();
+        // The file is missing, so the support number can only be the built-in one.
+        msg::showMessage(
+            startup_texts::caption(),
+            startup_texts::missingSettingsMessage(ConfigSk::defaultValue(ConfigSk::SiteSupport).toString()),
+            nullptr);
+        app::endProcess(-1);
+    }
+    settings->load();
+    return settings;
 }
 
 void CShowMainWin::buildContent()

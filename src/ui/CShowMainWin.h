@@ -11,6 +11,7 @@
 #include <QString>
 #include <QSystemTrayIcon>
 
+class ConfigSk;
 class DanUserLogin;
 class DuoUserLogin;
 class QAction;
@@ -31,6 +32,10 @@ public:
     // construction ends the process when the settings file is missing or no
     // database can be opened.
     explicit CShowMainWin(QWidget *parent, const QString &appDir = QString());
+
+    // Creates the settings holder for appDir and reads it. A missing settings
+    // file is fatal: log, message box, the process ends with status -1.
+    static ConfigSk *openSettings(const QString &appDir);
 
 public slots:
     void iconActivated(QSystemTrayIcon::ActivationReason reason);

@@ -78,7 +78,7 @@ void showMessageWindow(const QString &caption, const QString &text, QWidget *par
     box->show();
 }
 
-int showChoice(int icon, const QString &caption, const QString &text, const QStringList &buttons)
+int showChoice(Icon icon, const QString &caption, const QString &text, const QStringList &buttons)
 {
     if (answerHook())
         return answerHook()(caption, text, buttons);

@@ -16,9 +16,12 @@ namespace msg {
 int showMessage(const QString &caption, const QString &text, QWidget *parent);
 // Same box, shown without waiting.
 void showMessageWindow(const QString &caption, const QString &text, QWidget *parent);
-// Modal box with an icon (0 none .. 4 question) and one button per entry;
-// returns the index of the pressed button.
-int showChoice(int icon, const QString &caption, const QString &text, const QStringList &buttons);
+// The icon of a choice box; the values are QMessageBox::Icon's.
+enum class Icon { None = 0, Information = 1, Warning = 2, Critical = 3, Question = 4 };
+
+// Modal box with an icon and one button per entry; returns the index of the
+// pressed button.
+int showChoice(Icon icon, const QString &caption, const QString &text, const QStringList &buttons);
 
 void setDialogButtonStyle(QWidget *button, const QSize &size);
 void setWindowBackground(QWidget *widget, int red, int green, int blue);

@@ -1,0 +1,372 @@
+#include "engine/ApplyRun.h"
+
+#include "account/CPostWeb.h"
+#include "app/Layout.h"
+#include "config/ConfigSk.h"
+#include "engine/AppliedList.h"
+#include "engine/ApplyRules.h"
+#include "engine/ApplyTexts.h"
+#include "engine/DetailPageParser.h"
+#include "engine/EngineTexts.h"
+#include "engine/ListingRules.h"
+#include "engine/PageCollector.h"
+#include "engine/PageScraper.h"
+#include "engine/ResultsTable.h"
+#include "extras/ExcelLinkStore.h"
+#include "state/AppState.h"
+#include "ui/MessageDialogs.h"
+
+#include <QDebug>
+#include <QElapsedTimer>
+
+namespace engine {
+namespace {
+
+constexpr int kNewestCycleWaitMs = 200;
+
+QString text(const char *utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+
+const ConfigSk *settings()
+{
+    return ConfigSk::instance();
+}
+
+bool switchOn(ConfigSk::Key key)
+{
+    return settings()->intValue(key) == 1;
+}
+
+int currentDirType()
+{
+    return settings()->intValue(ConfigSk::DirType);
+}
+
+} // namespace
+
+ApplyRun::ApplyRun(ApplyRunPage &page, QObject *parent) : QObject(parent), m_page(page) {}
+
+void ApplyRun::addClients(const QMap<QString, CPostWeb *> &clients)
+{
+    for (auto it = clients.constBegin(); it != clients.constEnd(); ++it)
+        m_clients.insert(it.key(), it.value());
+}
+
+// ---- start, pause and the button states -----------------------------------------
+
+void ApplyRun::start()
+{
+    m_active = true;
+    runApply();
+    m_active = false;
+}
+
+void ApplyRun::pause()
+{
+    state::setStopRequest(true);
+    setIdle(text(texts::kPaused));
+}
+
+void ApplyRun::setRunning()
+{
+    setPauseEnabled(true);
+    setStartEnabled(false);
+}
+
+void ApplyRun::setIdle(const QString &reason)
+{
+    setStartEnabled(true);
+    setPauseEnabled(false);
+    if (!reason.isEmpty())
+        setApplyStatusText(reason);
+}
+
+// ---- run modes -------------------------------------------------------------------
+
+void ApplyRun::runApply()
+{
+    // A pause belongs to the run during which it was made.
+    state::setStopRequest(false);
+    if (switchOn(ConfigSk::DaoruExcel) && switchOn(ConfigSk::DaoruExcelZhi)) {
+        qDebug().noquote() << QStringLiteral("只申请导入的excel链接");
+        applyExcelLinks();
+        return;
+    }
+    const QString address = m_page.listingAddress();
+    setRunning();
+    for (CPostWeb *client : qAsConst(m_clients)) {
+        if (client)
+            client->hideWebView();
+    }
+
+    const QString keywords = m_page.keywordText();
+    if (!keywordSearchOn(settings()->intValue(ConfigSk::ShowKeywordZhi), keywords, currentDirType())) {
+        if (m_page.detectOnlyNew()) {
+            qDebug().noquote() << QStringLiteral("只检测最新商品");
+            applyNewGoods();
+            return;
+        }
+        if (applyAllGoods(address))
+            return;
+        if (m_page.detectAfterAll()) {
+            qDebug().noquote() << QStringLiteral("申请完所有商品_自动进入检测商品模块");
+            applyNewGoods();
+        }
+        return;
+    }
+    const QStringList urls = keywordSearchUrls(settings()->siteRoot(), keywords);
+    for (const QString &url : urls) {
+        qDebug().noquote() << QStringLiteral("searchUrl") << url;
+        setRunning();
+        if (applyAllGoods(url)) {
+            qDebug().noquote() << QStringLiteral("停止所有操作222");
+            setIdle(text(texts::kPaused));
+            return;
+        }
+    }
+}
+
+bool ApplyRun::applyAllGoods(const QString &address)
+{
+    return PageCollector(*this).applyAllGoods(address);
+}
+
+bool ApplyRun::processListPage(const QString &area)
+{
+    return PageCollector(*this).processListPage(area);
+}
+
+void ApplyRun::applyNewGoods()
+{
+    const QString root = settings()->siteRoot();
+    qDebug().noquote() << QStringLiteral("开始自动检测商品");
+    while (!stopRequested()) {
+        ConfigSk::waitMs(kNewestCycleWaitMs);
+        const int dirType = currentDirType();
+        const QString url = newestListingUrl(root, dirType);
+        qDebug().noquote() << QStringLiteral("applyNewGoods_url") << url;
+        const QString html = fetchListingPage(url, true);
+        processListPage(listingArea(html, dirType));
+        qDebug().noquote() << QStringLiteral("开始自动检测商品");
+    }
+    setIdle();
+    clearStopRequest();
+}
+
+void ApplyRun::applyExcelLinks()
+{
+    const int count = PageCollector(*this).fetchPageCount(
+        settings()->siteRoot() + QStringLiteral("/free/list"), QStringLiteral("excel"));
+    const QStringList okButton{text(texts::kOk)};
+    if (count == 0) {
+        msg::showChoice(msg::Icon::Critical, text(texts::kError), text(texts::kParameterError), okButton);
+        return;
+    }
+    qDebug().noquote() << QStringLiteral("excel_number_%1").arg(count);
+    const std::optional<QStringList> stored = excel_store::storedLinks();
+    if (!stored) {
+        msg::showChoice(msg::Icon::Critical, text(texts::kError), text(texts::kNoImportedLinks), okButton);
+        return;
+    }
+    setRunning();
+    qDebug().noquote() << QStringLiteral("excel_post_urllist") << *stored;
+    // Every link is applied for; a pause made meanwhile ends with the run.
+    for (const QString &link : *stored) {
+        if (!link.isEmpty())
+            startPost(link);
+    }
+    // The pause button keeps its state here: only the start button returns.
+    setStartEnabled(true);
+    clearStopRequest();
+    setApplyStatusText(text(texts::kAllApplied));
+}
+
+// ---- the product step ------------------------------------------------------------
+
+void ApplyRun::startPost(const QString &link)
+{
+    if (m_page.idExcluded(link))
+        return;
+    const QString id = shangid(link);
+    if (id.isEmpty()) {
+        qDebug().noquote() << QStringLiteral("shangid_empty_soquit");
+        return;
+    }
+    // The map may change while an account waits (a login adds clients), so
+    // the next account is looked up after each one: clients added behind
+    // the current key take part in this product.
+    QString key;
+    for (auto it = m_clients.begin(); it != m_clients.end(); it = m_clients.upperBound(key)) {
+        key = it.key();
+        if (!applyWithAccount(link, id, key, it.value()))
+            return;
+    }
+}
+
+bool ApplyRun::applyWithAccount(const QString &link, const QString &shangid, const QString &key,
+                                CPostWeb *client)
+{
+    const ClientKey names = splitClientKey(key);
+    if (!client || m_page.alreadyApplied(link, names.account))
+        return true;
+
+    const QString html = client->loadDetailPage(link);
+    ConfigSk::writeTextFile(app::pageDumpPath(app::layout()), html);
+    const ProductDetail detail = parseDetailPage(html, names.boundMember, settings()->siteShopHome());
+    qDebug().noquote() << "startpost_title" << detail.title << "startpost_fenshu" << detail.fenshu
+                       << "startpost_renshu" << detail.renshu << "startpost_price" << detail.price
+                       << "startpost_md" << detail.md << "startpost_tbpkid" << detail.tbpkid;
+    if (!passesFilters(detail.price, detail.title, detail.fenshu, detail.renshu))
+        return false;
+
+    QElapsedTimer timer;
+    timer.start();
+    QString status;
+    if (detail.md.isEmpty()) {
+        qDebug().noquote() << QStringLiteral("md_kong_contine");
+        status = QString::fromUtf8(texts::kStatusApplied);
+    } else {
+        status = postAndReadResult(client, link, shangid, detail.md, detail.tbpkid);
+    }
+    qDebug().noquote() << QStringLiteral("startpost_state") << status;
+    if (m_page.appliedListOn())
+        recordApplied(link, names.account);
+    writeResultRow(detail.title, link, detail.fenshu, detail.renshu, status, names.account);
+    ConfigSk::waitMs(settings()->intValue(ConfigSk::MainWaitsec) * 1000);
+    showApplyTime(timer);
+    return true;
+}
+
+bool ApplyRun::passesFilters(const QString &price, const QString &title, const QString &fenshu,
+                             const QString &renshu) const
+{
+    // In this order; each filter writes its own log line when it ends the product.
+    return m_page.priceAllowed(price) && !m_page.titleExcluded(title) && m_page.titleWanted(title) &&
+           m_page.copiesAllowed(fenshu) && m_page.applicantsAllowed(renshu);
+}
+
+QString ApplyRun::postAndReadResult(CPostWeb *client, const QString &link, const QString &shangid,
+                                    const QString &md, const QString &tbpkid)
+{
+    QByteArray body;
+    client->postApply(shangid, md, tbpkid, body);
+    const ApplyAnswer answer = readApplyAnswer(body);
+    qDebug().noquote() << QStringLiteral("json_data") << answer.msg << QStringLiteral("json_issuccess")
+                       << answer.success << link;
+    if (answer.success)
+        qDebug().noquote() << QStringLiteral("sucess_num") << state::countSuccess();
+    return answer.status;
+}
+
+void ApplyRun::writeResultRow(const QString &title, const QString &link, const QString &fenshu,
+                              const QString &renshu, const QString &status, const QString &account)
+{
+    setApplyStatusText(applyingText(m_page.resultCount()));
+    setCurrentProductText(productOutcomeText(title, status));
+    if (status != QString::fromUtf8(texts::kStatusSuccess)) {
+        qDebug().noquote() << QStringLiteral("not_sucess_so_notwrite_database");
+        return;
+    }
+    qDebug().noquote() << QStringLiteral("成功写入该商品信息到软件界面");
+    const QString user =
+        switchOn(ConfigSk::ShowKuaijielogin) ? QString::fromUtf8(texts::kQuickLoginUser) : account;
+    m_page.appendResult({title, link, fenshu, renshu, status, user});
+}
+
+void ApplyRun::showApplyTime(const QElapsedTimer &timer)
+{
+    const qint64 elapsed = timer.elapsed();
+    m_page.setTimeText(applyTimeText(elapsed));
+    qDebug().noquote() << QStringLiteral("used_msec") << elapsed;
+}
+
+// ---- what page collection reads and sets -------------------------------------
+
+QString ApplyRun::fetchListingPage(const QString &url, bool logged)
+{
+    return logged ? ConfigSk::fetchWithViewLogged(url) : ConfigSk::fetchWithView(url);
+}
+
+int ApplyRun::parsePageCount(const QString &html) const
+{
+    return m_page.parsePageCount(html);
+}
+
+QString ApplyRun::fromPageText() const
+{
+    return m_page.fromPageText();
+}
+
+QString ApplyRun::toPageText() const
+{
+    return m_page.toPageText();
+}
+
+bool ApplyRun::pageLimitOn() const
+{
+    return m_page.pageLimitOn();
+}
+
+QString ApplyRun::pageLimitText() const
+{
+    return m_page.pageLimitText();
+}
+
+void ApplyRun::setPageTotalText(const QString &text)
+{
+    m_page.setPageTotalText(text);
+}
+
+void ApplyRun::setCurrentPageText(const QString &text)
+{
+    m_page.setCurrentPageText(text);
+}
+
+void ApplyRun::setCurrentProductText(const QString &text)
+{
+    m_page.setCurrentProductText(text);
+}
+
+void ApplyRun::setApplyStatusText(const QString &text)
+{
+    m_page.setApplyStatusText(text);
+}
+
+void ApplyRun::setStartEnabled(bool enabled)
+{
+    state::setStartEnabled(enabled);
+}
+
+void ApplyRun::setPauseEnabled(bool enabled)
+{
+    state::setPauseEnabled(enabled);
+}
+
+bool ApplyRun::stopRequested() const
+{
+    return state::stopRequested();
+}
+
+void ApplyRun::clearStopRequest()
+{
+    state::setStopRequest(false);
+}
+
+bool ApplyRun::resultsTableEmpty() const
+{
+    return m_page.resultCount() == 0;
+}
+
+void ApplyRun::showMessage(const QString &caption, const QString &text)
+{
+    m_page.showMessage(caption, text);
+}
+
+void ApplyRun::showInformation(const QString &caption, const QString &text, const QStringList &buttons)
+{
+    msg::showChoice(msg::Icon::Information, caption, text, buttons);
+}
+
+} // namespace engine

@@ -1,0 +1,95 @@
+#include "state/AppState.h"
+
+#include "config/ConfigSk.h"
+#include "engine/AppliedList.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+
+namespace state {
+
+namespace {
+
+struct AppState
+{
+    bool stop = false;
+    QPointer<QPushButton> start;
+    QPointer<QPushButton> pause;
+    QPointer<QLabel> singleLoginStatus;
+    QPointer<QLabel> multiLoginStatus;
+    int successCount = 0;
+};
+
+AppState &home()
+{
+    static AppState s;
+    return s;
+}
+
+} // namespace
+
+ConfigSk *settings()
+{
+    return ConfigSk::instance();
+}
+
+QStringList &appliedList()
+{
+    return engine::appliedList();
+}
+
+bool stopRequested()
+{
+    return home().stop;
+}
+
+void setStopRequest(bool requested)
+{
+    home().stop = requested;
+}
+
+void registerApplyButtons(QPushButton *start, QPushButton *pause)
+{
+    home().start = start;
+    home().pause = pause;
+}
+
+QPushButton *startButton()
+{
+    return home().start.data();
+}
+
+QPushButton *pauseButton()
+{
+    return home().pause.data();
+}
+
+void setStartEnabled(bool enabled)
+{
+    if (QPushButton *button = startButton())
+        button->setEnabled(enabled);
+}
+
+void setPauseEnabled(bool enabled)
+{
+    if (QPushButton *button = pauseButton())
+        button->setEnabled(enabled);
+}
+
+void registerLoginStatusLabel(LoginPanel panel, QLabel *label)
+{
+    (panel == LoginPanel::Single ? home().singleLoginStatus : home().multiLoginStatus) = label;
+}
+
+QLabel *loginStatusLabel(LoginPanel panel)
+{
+    return (panel == LoginPanel::Single ? home().singleLoginStatus : home().multiLoginStatus).data();
+}
+
+int countSuccess()
+{
+    return ++home().successCount;
+}
+
+} // namespace state
