@@ -12,6 +12,10 @@ set(KESTROV_APP_ID org.kestrov.Kestrov)
 set(RES ${PROJECT_SOURCE_DIR}/resources)
 
 install(TARGETS kestrov RUNTIME DESTINATION bin)
+# The .xls reader process is looked up beside the executable.
+if(TARGET kestrov-xlsreader)
+    install(TARGETS kestrov-xlsreader RUNTIME DESTINATION bin)
+endif()
 install(FILES ${RES}/jie.qss ${RES}/explain ${RES}/daili ${RES}/kestrov.xdv DESTINATION share/kestrov)
 install(DIRECTORY ${RES}/icon DESTINATION share/kestrov)
 install(FILES ${RES}/desktop/${KESTROV_APP_ID}.desktop DESTINATION share/applications)

@@ -125,8 +125,14 @@ void TestInstalled::treeHoldsTheStandardPlaces()
     for (const QString &f : files)
         QVERIFY2(QFileInfo(usr(f)).isFile(), qPrintable(f));
     QVERIFY(QFileInfo(usr(QStringLiteral("bin/kestrov"))).isExecutable());
-    // Only the program in bin/: the simulated site and the tools stay in the build.
-    QCOMPARE(QDir(usr(QStringLiteral("bin"))).entryList(QDir::Files), QStringList{QStringLiteral("kestrov")});
+    // Only the program (and its .xls reader process, when the build has one)
+    // in bin/: the simulated site and the tools stay in the build.
+    QStringList programs{QStringLiteral("kestrov")};
+    if (QFileInfo::exists(testutil::stagedAppDir() + QStringLiteral("/kestrov-xlsreader")))
+        programs << QStringLiteral("kestrov-xlsreader");
+    QCOMPARE(QDir(usr(QStringLiteral("bin"))).entryList(QDir::Files), programs);
+    for (const QString &program : programs)
+        QVERIFY(QFileInfo(usr(QStringLiteral("bin/") + program)).isExecutable());
     // The resources come as shipped.
     QCOMPARE(readAll(usr(QStringLiteral("share/kestrov/kestrov.xdv"))),
              readAll(QStringLiteral(KESTROV_SOURCE_DIR "/resources/kestrov.xdv")));
