@@ -275,7 +275,9 @@ void CShowMainWin::slotFindFtpFinishUpdate(bool isUpdate)
             app::endProcess(-1);
     }
     qDebug().noquote() << QStringLiteral("升级程序不可用") << updater.path;
-    m_updateProgress->hide();
+    // Cancelled rather than hidden: a dialog not shown yet would otherwise
+    // show itself over the message once its delay has passed.
+    m_updateProgress->cancel();
     msg::showMessage(startup_texts::caption(),
                      updater.check == app::UpdaterCheck::Unsafe
                          ? startup_texts::updaterUnsafeMessage()
