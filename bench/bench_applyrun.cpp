@@ -6,7 +6,11 @@
 //                   ticks of a 1 ms timer on the GUI thread while the run
 //                   proceeds), wall_ms_per_app and gui_cpu_ms_per_app (CPU
 //                   time of the GUI thread per application: the engine and
-//                   the web pages it loads, without the site's own threads)
+//                   the web pages it loads, without the site's own threads),
+//                   and body_wait_ms: the median time the site waited for an
+//                   application's body after its headers (the site's sockets
+//                   keep Nagle and delayed acknowledgements on, like a common
+//                   web server)
 //   BM_EngineStep   the engine's own work for one application once the
 //                   detail page and the answer are there: the page dump,
 //                   reading the page, the filters, the answer's status, the
@@ -30,9 +34,11 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <ctime>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -91,6 +97,7 @@ void BM_ListingRun(benchmark::State &state)
     double cpuMs = 0;
     int applications = 0;
     int page = 0;
+    fixture->site.clearRequestLog();
     for (auto _ : state) {
         // Each round takes the next page, so most applications succeed.
         VelmoraPage trial(nullptr);
@@ -122,6 +129,16 @@ void BM_ListingRun(benchmark::State &state)
     state.counters["wall_ms_per_app"] = applications ? wallMs / applications : 0;
     state.counters["gui_cpu_ms_per_app"] = applications ? cpuMs / applications : 0;
     state.counters["apps"] = applications;
+    std::vector<qint64> waits;
+    for (const sim::LogEntry &entry : fixture->site.requestLog()) {
+        if (entry.method == QLatin1String("POST") &&
+            entry.target.startsWith(QLatin1String("/ajaxhandle/applyfreegain")))
+            waits.push_back(entry.bodyWaitUs);
+    }
+    if (!waits.empty()) {
+        std::nth_element(waits.begin(), waits.begin() + waits.size() / 2, waits.end());
+        state.counters["body_wait_ms"] = double(waits[waits.size() / 2]) / 1e3;
+    }
 }
 BENCHMARK(BM_ListingRun)->Iterations(5)->Unit(benchmark::kMillisecond);
 

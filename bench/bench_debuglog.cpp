@@ -27,6 +27,7 @@
 
 #include <climits>
 #include <memory>
+#include <sys/stat.h>
 #include <thread>
 
 using namespace Utility::OutputDebug;
@@ -56,15 +57,26 @@ void logOurs()
     expectedBytes += bytes;
 }
 
-// Waits until every line handed over so far is in the log file.
+// Waits until every line handed over so far is in the log file. The folder
+// is listed once, to learn the file's name; after that each check is one
+// stat() of that path, every 100 us, so that the waiting thread takes little
+// of the processor time the writer needs.
 void waitOurs()
 {
-    const QDir dir(logDir->path());
+    static QByteArray path;
     for (;;) {
-        const QFileInfoList files = dir.entryInfoList({QStringLiteral("*.log")}, QDir::Files);
-        if (!files.isEmpty() && files.first().size() >= expectedBytes)
+        if (path.isEmpty()) {
+            const QFileInfoList files =
+                QDir(logDir->path()).entryInfoList({QStringLiteral("*.log")}, QDir::Files);
+            if (!files.isEmpty())
+                path = QFile::encodeName(files.first().absoluteFilePath());
+        }
+        struct stat info
+        {
+        };
+        if (!path.isEmpty() && ::stat(path.constData(), &info) == 0 && info.st_size >= expectedBytes)
             return;
-        std::this_thread::sleep_for(std::chrono::microseconds(50));
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
     }
 }
 

@@ -153,7 +153,7 @@ QString listingPage(int kind)
     page += kind == 2 || kind == 3 ? QStringLiteral("<div class=\"try_cutPage\">")
                                    : QStringLiteral("<!-- E  产品列表 -->\n<div class=\"pages\">");
     for (int p = 1; p <= 12; ++p)
-        page += QStringLiteral("<a class=\"page\" href=\"?pg=%1\">%1</a>").arg(p);
+        page += QStringLiteral("<a href=\"?pg=%1\" class=\"page\">%1</a>").arg(p);
     return page + QStringLiteral("</div>\n") + pageFoot();
 }
 
@@ -224,6 +224,8 @@ void BM_IndexOfListing(benchmark::State &state)
 void BM_PageCount(benchmark::State &state)
 {
     const QString html = listingPage(0);
+    if (engine::parsePageCount(html, false, QString()) != 12)
+        state.SkipWithError("page count not read");
     for (auto _ : state)
         benchmark::DoNotOptimize(engine::parsePageCount(html, false, QString()));
     setBytes(state, html);

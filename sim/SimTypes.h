@@ -87,6 +87,9 @@ struct LogEntry
     QString target;  // path and query, percent-decoded
     QString account; // from the session cookie; empty without a session
     QByteArray body;
+    // Microseconds between the end of a post's headers and the end of its
+    // body at the server; -1 for requests other than posts.
+    qint64 bodyWaitUs = -1;
     QList<QPair<QByteArray, QByteArray>> headers;
     int status = 0;
 

@@ -5,6 +5,8 @@
 
 #include <QUrl>
 
+#include <chrono>
+
 namespace sim {
 
 namespace {
@@ -44,9 +46,23 @@ quint16 SiteServer::start(quint16 port)
     m_server = std::make_unique<SiteHttpServer>();
     m_server->new_task_queue = [] { return new httplib::ThreadPool(kWorkerThreads); };
     m_server->set_keep_alive_timeout(2);
-    const auto handler = [this](const httplib::Request &req, httplib::Response &res) { serve(req, res); };
-    m_server->Get(".*", handler);
-    m_server->Post(".*", handler);
+    m_server->Get(
+        ".*", [this](const httplib::Request &req, httplib::Response &res) { serve(req, req.body, -1, res); });
+    // Posts are read in two steps, so that the log shows how long the body
+    // came after the headers (a client whose body waits for the server's
+    // delayed acknowledgement shows some 40 ms here).
+    m_server->Post(".*", [this](const httplib::Request &req, httplib::Response &res,
+                                const httplib::ContentReader &content) {
+        const auto headersIn = std::chrono::steady_clock::now();
+        std::string body;
+        content([&body](const char *data, std::size_t size) {
+            body.append(data, size);
+            return true;
+        });
+        const auto bodyIn = std::chrono::steady_clock::now();
+        serve(req, body, std::chrono::duration_cast<std::chrono::microseconds>(bodyIn - headersIn).count(),
+              res);
+    });
     int bound = -1;
     if (port == 0)
         bound = m_server->bind_to_any_port("127.0.0.1");
@@ -71,7 +87,8 @@ void SiteServer::stop()
     m_server.reset();
 }
 
-void SiteServer::serve(const httplib::Request &req, httplib::Response &res)
+void SiteServer::serve(const httplib::Request &req, const std::string &body, qint64 bodyWaitUs,
+                       httplib::Response &res)
 {
     LogEntry entry;
     entry.ms = m_state.elapsedMs();
@@ -81,7 +98,7 @@ void SiteServer::serve(const httplib::Request &req, httplib::Response &res)
     const std::size_t queryAt = req.target.find('?');
     if (queryAt != std::string::npos)
         in.query = SiteHandlers::parseForm(QByteArray::fromStdString(req.target.substr(queryAt + 1)));
-    in.body = QByteArray::fromStdString(req.body);
+    in.body = QByteArray::fromStdString(body);
     in.token = sessionToken(req.get_header_value("Cookie"));
     in.account = in.token.isEmpty() ? QString() : m_state.accountOf(in.token);
 
@@ -96,6 +113,7 @@ void SiteServer::serve(const httplib::Request &req, httplib::Response &res)
     entry.target = QUrl::fromPercentEncoding(QByteArray::fromStdString(req.target));
     entry.account = in.account;
     entry.body = in.body;
+    entry.bodyWaitUs = bodyWaitUs;
     for (const auto &h : req.headers) {
         if (!isPseudoHeader(h.first))
             entry.headers.append({QByteArray::fromStdString(h.first), QByteArray::fromStdString(h.second)});

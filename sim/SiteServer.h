@@ -7,6 +7,7 @@
 
 #include <QtGlobal>
 #include <memory>
+#include <string>
 #include <thread>
 
 namespace httplib {
@@ -34,7 +35,10 @@ public:
     bool isRunning() const { return m_thread.joinable(); }
 
 private:
-    void serve(const httplib::Request &req, httplib::Response &res);
+    // body: the request's body; bodyWaitUs: how long it came after the
+    // headers, -1 for a request read in one step.
+    void serve(const httplib::Request &req, const std::string &body, qint64 bodyWaitUs,
+               httplib::Response &res);
 
     SiteState &m_state;
     SiteHandlers m_handlers;

@@ -194,7 +194,7 @@ void TestCollect::pageRange()
     QCOMPARE(host.posted, expectedLinks(listing, fromPage, qMin(toPage, count)));
     if (!pages.isEmpty())
         QCOMPARE(host.currentPage, QStringLiteral("当前采集第%1页").arg(qMin(toPage, count)));
-    QCOMPARE(host.applyStatus, outcome == 1 ? QString::fromUtf8(texts::kAllCollected) : QString());
+    QCOMPARE(host.applyStatus, outcome == 1 ? texts::allCollected() : QString());
     QCOMPARE(m_dialogs.size(), outcome == 2 ? 1 : 0);
     if (outcome == 2) {
         QCOMPARE(m_dialogs.first().caption, QStringLiteral("提示"));
@@ -308,7 +308,7 @@ void TestCollect::invalidProductId()
     QCOMPARE(host.posted, QStringList{productLink(m_site.root(), "123456")});
     QCOMPARE(host.currentProduct,
              QStringLiteral("<font color=red size=4>商品获取id错误，可能Quilo官网升级。</font>"));
-    QCOMPARE(host.applyStatus, QString::fromUtf8(texts::kAllCollected));
+    QCOMPARE(host.applyStatus, texts::allCollected());
 }
 
 void TestCollect::unreadablePageCount()
@@ -330,7 +330,7 @@ void TestCollect::unreadablePageCount()
     QCOMPARE(m_fixture.listingRequests(), expected);
     QCOMPARE(host.pageTotal, QStringLiteral("一共采集到1页"));
     QCOMPARE(host.posted, expectedLinks("/free/list", 1, 1));
-    QCOMPARE(host.applyStatus, QString::fromUtf8(texts::kAllCollected));
+    QCOMPARE(host.applyStatus, texts::allCollected());
 }
 
 KESTROV_TEST_MAIN(TestCollect)

@@ -357,8 +357,8 @@ void TestConfig::missingSettingsFileEndsProcess()
     QCOMPARE(child.exitStatus(), QProcess::NormalExit);
     QCOMPARE(child.exitCode(), 255); // exit(-1)
     const QString shown = QString::fromUtf8(child.readAllStandardOutput());
-    QCOMPARE(shown, startup_texts::caption() + QLatin1Char('\n') +
-                        startup_texts::missingSettingsMessage(QStringLiteral("800000000")) +
+    QCOMPARE(shown, config::texts::caption() + QLatin1Char('\n') +
+                        config::texts::missingSettingsMessage(QStringLiteral("800000000")) +
                         QLatin1Char('\n'));
     QVERIFY(
         shown.contains(QStringLiteral("<font color=red size=4><B>程序文件缺少，请重新安装程序或者联系</BR>"

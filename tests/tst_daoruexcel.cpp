@@ -11,6 +11,7 @@
 #include "extras/DaoRuExcel.h"
 #include "extras/ExcelLinkStore.h"
 #include "fixtures/xlsxfixture.h"
+#include "support/ProgramFixture.h"
 #include "ui/MessageDialogs.h"
 
 #include <QCheckBox>
@@ -40,13 +41,6 @@ QString fixtureLinkText()
            "HTTP://TRY.VELMORA.EXAMPLE/free/product/detail/100004&" +
            "try.velmora.example/free/product/detail/100005&" + base + "100008&" + base + "100006&";
 }
-
-struct Shown
-{
-    QString caption;
-    QString text;
-    QStringList buttons;
-};
 
 } // namespace
 
@@ -78,28 +72,15 @@ private:
     QString storedPath() const { return excel_store::storedPath().value_or(QStringLiteral("<none>")); }
     QString storedLinks() const { return excel_store::storedLinkText().value_or(QStringLiteral("<none>")); }
 
-    QTemporaryDir m_appDir;
-    std::unique_ptr<ConfigSk> m_settings;
-    QList<Shown> m_shown;
+    testsupport::ProgramFixture m_program;
+    ConfigSk *m_settings = nullptr;
+    QList<testsupport::Dialog> &m_shown = m_program.dialogs();
 };
 
 void TestDaoRuExcel::initTestCase()
 {
-    const QString settingsPath = m_appDir.filePath(QStringLiteral("kestrov.xdv"));
-    QVERIFY(QFile::copy(QStringLiteral(KESTROV_SOURCE_DIR "/resources/kestrov.xdv"), settingsPath));
-    QFile::setPermissions(settingsPath, QFile::ReadOwner | QFile::WriteOwner);
-    {
-        QSettings file(settingsPath, QSettings::IniFormat);
-        file.setIniCodec("UTF8");
-        file.setValue(ConfigSk::keyName(ConfigSk::DaoruExcel), 1);
-    }
-    m_settings = std::make_unique<ConfigSk>(nullptr, m_appDir.path());
-    m_settings->load();
-    QVERIFY(db::start(m_appDir.path()));
-    msg::setAnswerHook([this](const QString &caption, const QString &text, const QStringList &buttons) {
-        m_shown.append({caption, text, buttons});
-        return 0;
-    });
+    QVERIFY(m_program.start({{ConfigSk::DaoruExcel, 1}}, true));
+    m_settings = m_program.config();
 }
 
 void TestDaoRuExcel::init()
@@ -111,7 +92,7 @@ void TestDaoRuExcel::init()
 
 void TestDaoRuExcel::cleanupTestCase()
 {
-    msg::setAnswerHook(nullptr);
+    m_program.stop();
 }
 
 void TestDaoRuExcel::storeRow(const QString &path, const QString &links)

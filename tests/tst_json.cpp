@@ -2,7 +2,12 @@
 // input.
 
 #include "config/JsonReader.h"
+#include "reference/JsonReaderReference.h"
 #include "testutil.h"
+
+#include <QRandomGenerator>
+
+#include <cstring>
 
 namespace {
 
@@ -47,6 +52,91 @@ bool sameTyped(const QVariant &a, const QVariant &b)
     return a == b;
 }
 
+// The same tree down to the last detail: types, null versus empty strings,
+// the bits of each double, the order of map keys.
+bool identical(const QVariant &a, const QVariant &b)
+{
+    if (a.userType() != b.userType() || a.isValid() != b.isValid())
+        return false;
+    switch (a.userType()) {
+    case QMetaType::QVariantMap: {
+        const QVariantMap ma = a.toMap(), mb = b.toMap();
+        if (ma.size() != mb.size())
+            return false;
+        for (auto ia = ma.cbegin(), ib = mb.cbegin(); ia != ma.cend(); ++ia, ++ib) {
+            if (ia.key() != ib.key() || ia.key().isNull() != ib.key().isNull() || !identical(*ia, *ib))
+                return false;
+        }
+        return true;
+    }
+    case QMetaType::QVariantList: {
+        const QVariantList la = a.toList(), lb = b.toList();
+        if (la.size() != lb.size())
+            return false;
+        for (int i = 0; i < la.size(); ++i) {
+            if (!identical(la.at(i), lb.at(i)))
+                return false;
+        }
+        return true;
+    }
+    case QMetaType::QString:
+        return a.toString() == b.toString() && a.toString().isNull() == b.toString().isNull();
+    case QMetaType::Double: {
+        const double da = a.toDouble(), db = b.toDouble();
+        return std::memcmp(&da, &db, sizeof da) == 0;
+    }
+    default:
+        return a == b;
+    }
+}
+
+// A text near the site's answers: a seed changed in a few random places, or
+// random characters from the alphabet JSON is made of.
+QString mutatedText(QRandomGenerator &random)
+{
+    static const QStringList seeds = {
+        QString::fromUtf8(R"({"errorcode":"0","msg":"申请成功，请耐心等待审核","success":true})"),
+        QString::fromUtf8(
+            R"({"success":false,"msg":"\u7533\u8bf7\u9891\u7e41","errorcode":"-11",)"
+            R"("data":{"id":123456789,"price":19.90,"copies":5,"applied":true,"tags":["a","b"]}})"),
+        QString::fromUtf8(R"([{"tbpkid":700123,"tbaccount":"alice_tb"},{"tbpkid":-7,"tbaccount":""}])"),
+        QString::fromUtf8(
+            R"( [1,,2 3, -0, 007, 1e5, 1.5e-3, -1.25E+2, 18446744073709551615, -9223372036854775808] )"),
+        QString::fromUtf8(R"({"a":"\"\\\/\b\f\n\r\t\q\u00e9\ud83d\ude00\u 1F\u0x1f\u+001\u-001"})"),
+        QString::fromUtf8(R"({"k":true "l":false,"m":null,,"n":[[],{}],"":""})"),
+    };
+    static const QString alphabet = QString::fromUtf8("{}[]:,\"\\/ubfnrtxE.+-0123456789 \t\r\nae申😀");
+    const auto pick = [&] { return alphabet.at(int(random.bounded(alphabet.size()))); };
+    QString text;
+    if (random.bounded(8) == 0) {
+        const int length = int(random.bounded(40));
+        for (int i = 0; i < length; ++i)
+            text += pick();
+        return text;
+    }
+    text = seeds.at(int(random.bounded(seeds.size())));
+    const int changes = 1 + int(random.bounded(4));
+    for (int c = 0; c < changes; ++c) {
+        const int at = text.isEmpty() ? 0 : int(random.bounded(text.size()));
+        switch (random.bounded(4)) {
+        case 0:
+            text.insert(at, pick());
+            break;
+        case 1:
+            text.remove(at, 1 + int(random.bounded(3)));
+            break;
+        case 2:
+            if (!text.isEmpty())
+                text[at] = pick();
+            break;
+        default:
+            text.truncate(at);
+            break;
+        }
+    }
+    return text;
+}
+
 QString describe(const QVariant &v)
 {
     QString out;
@@ -66,6 +156,9 @@ private slots:
     void hostile();
     void nestingLimit();
     void hugeStringIsRead();
+    void matchesTheReferenceReader_data();
+    void matchesTheReferenceReader();
+    void matchesTheReferenceReaderOnMutatedInput();
 };
 
 void TestJson::parse_data()
@@ -182,6 +275,42 @@ void TestJson::hugeStringIsRead()
     const QVariantMap m = v.toMap();
     QCOMPARE(m.value(QStringLiteral("msg")).toString(), body);
     QCOMPARE(m.value(QStringLiteral("success")), QVariant(true));
+}
+
+void TestJson::matchesTheReferenceReader_data()
+{
+    parse_data();
+    QTest::addRow("hex escapes of every form")
+        << s(R"("\u00e9\u00E9\u 1F \u0x1f\u+001\u-001\u1 2 ")") << QVariant();
+    QTest::addRow("empty strings are null") << s(R"({"":"","a":"\q"})") << QVariant();
+    QTest::addRow("keyword as name") << s(R"({true":1,[":2,1":3})") << QVariant();
+    QTest::addRow("numbers of every form")
+        << s("[0,-0,007,-007,123456789012345678,1234567890123456789,-9223372036854775808,"
+             "-9223372036854775809,1e5,1.,-.5,1.5.5,1-2,--1,-,0.1e-400,1.0e400,-1.5E+3]")
+        << QVariant();
+}
+
+void TestJson::matchesTheReferenceReader()
+{
+    QFETCH(QString, text);
+    const QVariant ours = json::parse(text);
+    const QVariant reference = jsonreference::parse(text);
+    QVERIFY2(identical(ours, reference),
+             qPrintable(describe(ours) + QStringLiteral(" != ") + describe(reference)));
+}
+
+void TestJson::matchesTheReferenceReaderOnMutatedInput()
+{
+    const quint32 seed = QRandomGenerator::global()->generate();
+    QRandomGenerator random(seed);
+    for (int i = 0; i < 20000; ++i) {
+        const QString text = mutatedText(random);
+        const QVariant ours = json::parse(text);
+        const QVariant reference = jsonreference::parse(text);
+        QVERIFY2(identical(ours, reference), qPrintable(QStringLiteral("seed %1, text %2: %3 != %4")
+                                                            .arg(seed)
+                                                            .arg(text, describe(ours), describe(reference))));
+    }
 }
 
 KESTROV_TEST_MAIN(TestJson)

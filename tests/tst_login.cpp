@@ -14,6 +14,7 @@
 #include "config/ConfigSk.h"
 #include "config/Database.h"
 #include "engine/ShenQingPage.h"
+#include "support/SiteFixture.h"
 #include "testutil.h"
 #include "ui/MessageDialogs.h"
 
@@ -33,12 +34,6 @@ using UserMap = QMap<QString, QString>;
 namespace texts = account::texts;
 
 namespace {
-
-struct Dialog
-{
-    QString caption, text;
-    QStringList buttons;
-};
 
 QStringList listItems(const QComboBox *box)
 {
@@ -93,11 +88,10 @@ private:
     QStringList submittedAccounts() const;
     void track(const ClientMap &clients);
 
-    sim::SimSite m_site;
-    QTemporaryDir m_appDir;
+    testsupport::SiteFixture m_fixture;
+    sim::SimSite &m_site = m_fixture.site();
     ConfigSk *m_config = nullptr;
-    QList<Dialog> m_dialogs;
-    int m_answer = 0;
+    QList<testsupport::Dialog> &m_dialogs = m_fixture.dialogs();
     QSet<CPostWeb *> m_clients;
     std::unique_ptr<ShenQingPage> m_panel;
 };
@@ -107,17 +101,10 @@ void TestLogin::initTestCase()
     QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false"));
     qRegisterMetaType<ClientMap>("QMap<QString,CPostWeb*>");
     qRegisterMetaType<UserMap>("QMap<QString,QString>");
-    QVERIFY(m_site.start() != 0);
+    QVERIFY(m_fixture.start(true));
+    m_config = m_fixture.config();
     for (const QString &name : QStringList{"b1", "b2", "b3", "b4"})
         m_site.addAccount({name, name + QStringLiteral("'pw\\"), {}});
-    QVERIFY(m_site.writeSettings(m_appDir.filePath(QStringLiteral("kestrov.xdv"))));
-    m_config = new ConfigSk(nullptr, m_appDir.path());
-    m_config->load();
-    QVERIFY(db::start(m_appDir.path()));
-    msg::setAnswerHook([this](const QString &caption, const QString &text, const QStringList &buttons) {
-        m_dialogs << Dialog{caption, text, buttons};
-        return m_answer;
-    });
 }
 
 void TestLogin::init()
@@ -127,7 +114,7 @@ void TestLogin::init()
     QVERIFY(account::clearUsers());
     m_site.clearRequestLog();
     m_dialogs.clear();
-    m_answer = 0;
+    m_fixture.setAnswer(0);
     m_panel = std::make_unique<ShenQingPage>(nullptr);
 }
 
@@ -144,9 +131,7 @@ void TestLogin::cleanup()
 
 void TestLogin::cleanupTestCase()
 {
-    msg::setAnswerHook(nullptr);
-    delete m_config;
-    m_site.stop();
+    m_fixture.stop();
 }
 
 void TestLogin::storeRaw(const QString &user, const QString &passwd)
@@ -156,7 +141,7 @@ void TestLogin::storeRaw(const QString &user, const QString &passwd)
 
 QString TestLogin::writeFile(const QString &name, const QByteArray &bytes)
 {
-    const QString path = m_appDir.filePath(name);
+    const QString path = QDir(m_fixture.appDir()).filePath(name);
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
         return QString();
@@ -484,7 +469,7 @@ void TestLogin::importSameAccountTwice()
     QCOMPARE(listItems(page.accountList()), QStringList{"a"});
     QCOMPARE(listItems(page.passwordList()), QStringList{"***"});
     // A file that cannot be opened changes nothing.
-    page.importFile(m_appDir.filePath("missing.txt"));
+    page.importFile(QDir(m_fixture.appDir()).filePath("missing.txt"));
     QCOMPARE(account::readUsers().size(), 2);
 }
 
@@ -499,7 +484,7 @@ void TestLogin::exportClearImportRoundTrip()
     page.importFile(writeFile("accounts.txt", file));
     QCOMPARE(account::readUsers(), records);
 
-    const QString exported = m_appDir.filePath("exported.txt");
+    const QString exported = QDir(m_fixture.appDir()).filePath("exported.txt");
     page.exportFile(exported);
     QFile written(exported);
     QVERIFY(written.open(QIODevice::ReadOnly));
@@ -524,7 +509,7 @@ void TestLogin::clearCancelled()
 {
     storeRaw("a", "1");
     DuoUserLogin page(nullptr);
-    m_answer = 1;
+    m_fixture.setAnswer(1);
     page.slotClear();
     QCOMPARE(m_dialogs.size(), 1);
     QCOMPARE(account::readUsers().size(), 1);

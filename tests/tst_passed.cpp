@@ -7,6 +7,7 @@
 #include "passed/FetcherRules.h"
 #include "passed/PassedPageRules.h"
 #include "passed/ThroughPage.h"
+#include "support/ProgramFixture.h"
 #include "testutil.h"
 
 #include <QCheckBox>
@@ -106,7 +107,7 @@ private slots:
 private:
     int storedInt(ConfigSk::Key key) const;
 
-    QTemporaryDir m_appDir;
+    testsupport::ProgramFixture m_program;
     ConfigSk *m_config = nullptr;
     std::unique_ptr<ThroughPage> m_page;
     int m_beeps = 0;
@@ -114,12 +115,8 @@ private:
 
 void TestPassed::initTestCase()
 {
-    QVERIFY(m_appDir.isValid());
-    const QString settingsPath = m_appDir.filePath(QStringLiteral("kestrov.xdv"));
-    QVERIFY(QFile::copy(QStringLiteral(KESTROV_SOURCE_DIR "/resources/kestrov.xdv"), settingsPath));
-    QFile::setPermissions(settingsPath, QFile::ReadOwner | QFile::WriteOwner);
-    m_config = new ConfigSk(nullptr, m_appDir.path());
-    m_config->load();
+    QVERIFY(m_program.start());
+    m_config = m_program.config();
     m_config->setInMemory(ConfigSk::SiteRoot, kRoot);
 }
 
@@ -166,6 +163,8 @@ void TestPassed::classify()
     QFETCH(QString, html);
     QFETCH(FetchedPage, kind);
     QCOMPARE(classifyFetchedPage(html), kind);
+    // Only the member pages and the logout link show a login.
+    QCOMPARE(showsLogin(kind), kind != FetchedPage::LoginForm && kind != FetchedPage::None);
 }
 
 void TestPassed::waitListPages_data()

@@ -9,6 +9,8 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 
 #include <cerrno>
@@ -16,6 +18,8 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -137,6 +141,7 @@ class TestPlatform : public QObject
     Q_OBJECT
 
 private slots:
+    void nagleOffOnConnectionsToThePort();
     void toneLengthAndPitch_data();
     void toneLengthAndPitch();
     void beepReturnsWithoutSoundDevice();
@@ -523,6 +528,36 @@ void TestPlatform::processFacts()
     QCOMPARE(platform::userDataFolder(),
              QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
                  QStringLiteral("/Kestrov"));
+}
+
+namespace {
+
+bool nagleOff(const QTcpSocket &socket)
+{
+    int on = 0;
+    socklen_t length = sizeof on;
+    return ::getsockopt(int(socket.socketDescriptor()), IPPROTO_TCP, TCP_NODELAY, &on, &length) == 0 && on;
+}
+
+} // namespace
+
+void TestPlatform::nagleOffOnConnectionsToThePort()
+{
+    QTcpServer site, other;
+    QVERIFY(site.listen(QHostAddress::LocalHost));
+    QVERIFY(other.listen(QHostAddress::LocalHost));
+    QTcpSocket toSite, toOther;
+    toSite.connectToHost(QHostAddress::LocalHost, site.serverPort());
+    toOther.connectToHost(QHostAddress::LocalHost, other.serverPort());
+    QVERIFY(toSite.waitForConnected(5000));
+    QVERIFY(toOther.waitForConnected(5000));
+    QVERIFY(!nagleOff(toSite));
+
+    // The client's end only: the server's accepted end has the site's port
+    // as its own, not as its peer's.
+    QCOMPARE(platform::disableNagleOnConnections(site.serverPort()), 1);
+    QVERIFY(nagleOff(toSite));
+    QVERIFY(!nagleOff(toOther));
 }
 
 KESTROV_TEST_MAIN(TestPlatform)

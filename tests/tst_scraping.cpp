@@ -3,8 +3,10 @@
 
 #include "engine/DetailPageParser.h"
 #include "engine/PageScraper.h"
+#include "reference/PageReadersReference.h"
 #include "testutil.h"
 
+#include <QRandomGenerator>
 #include <QtTest>
 
 using namespace engine;
@@ -57,6 +59,83 @@ QString filler(int n)
     return text;
 }
 
+// Pieces the random pages are made of: every marker the readers look for,
+// the ends they search, quotes, blanks and filler long enough that pages
+// cross the readers' internal blocks.
+const QStringList &pagePieces()
+{
+    static const QStringList pieces = {
+        QStringLiteral("data-md=\""),
+        QStringLiteral("\" data"),
+        QStringLiteral("tbpkid&quot;:"),
+        QStringLiteral(","),
+        QStringLiteral("data-tbbound=\""),
+        QStringLiteral("\" dat"),
+        QStringLiteral("下单金额 ￥<em>"),
+        QStringLiteral("."),
+        QStringLiteral("summary-title\">"),
+        QStringLiteral("</h1>"),
+        QStringLiteral("<H1>"),
+        QStringLiteral("get=\"_blank\" href=\""),
+        QStringLiteral("<i cla"),
+        QStringLiteral("https://shop.example/>"),
+        QStringLiteral("https://shop.example/ rel=nofollow>"),
+        QStringLiteral("n>提供份数 <em>"),
+        QStringLiteral("</em>"),
+        QStringLiteral("class=\"strong-text\">"),
+        QStringLiteral("</strong>"),
+        QStringLiteral("<span>剩余份数 <em>"),
+        QStringLiteral("</b>人关注，<b>"),
+        QStringLiteral("</b>"),
+        QStringLiteral("\""),
+        QStringLiteral("  "),
+        QStringLiteral("\t\r\n"),
+        QStringLiteral("\u3000"),
+        QStringLiteral("[{&quot;tbpkid&quot;:7001,&quot;tbaccount&quot;:&quot;bob_tb&quot;}]"),
+        QStringLiteral("SDtry_product_list\">"),
+        QStringLiteral("<!-- E  产品列表 -->"),
+        QStringLiteral("精品试用专区"),
+        QStringLiteral("class=\"prize-list-box"),
+        QStringLiteral("class=\"try_cutPage\">"),
+        QStringLiteral("class=item data-productid="),
+        QStringLiteral("class=\"item\" data-productid=\""),
+        QStringLiteral("data-supplierid="),
+        QStringLiteral("ef=/free/product/detail/"),
+        QStringLiteral("<a href=/free/product/detail/"),
+        QStringLiteral("300037"),
+        QStringLiteral("12345x"),
+        QStringLiteral(" "),
+        QStringLiteral("class=\"page\">"),
+        QStringLiteral("</a>"),
+        QStringLiteral("12"),
+    };
+    return pieces;
+}
+
+QString randomPage(QRandomGenerator &random)
+{
+    static const QString filler =
+        QStringLiteral("<p class=\"c1\">产品详情：本品采用天然植物精华，温和不刺激。<img "
+                       "src=\"//img.example/1.jpg\"></p>\n");
+    QString text;
+    const int pieces = int(random.bounded(60));
+    for (int i = 0; i < pieces; ++i) {
+        if (random.bounded(4) == 0)
+            text += filler.repeated(1 + int(random.bounded(200)));
+        else
+            text += pagePieces().at(int(random.bounded(pagePieces().size())));
+    }
+    return text;
+}
+
+void quietLog(QtMsgType, const QMessageLogContext &, const QString &) {}
+
+QString describe(const ProductDetail &d)
+{
+    return QStringLiteral("md=%1 tbpkid=%2 price=%3 title=%4 fenshu=%5 renshu=%6")
+        .arg(d.md, d.tbpkid, d.price, d.title, d.fenshu, d.renshu);
+}
+
 } // namespace
 
 class TestScraping : public QObject
@@ -75,6 +154,8 @@ private slots:
     void detail();
     void hostilePages_data();
     void hostilePages();
+    void detailMatchesTheReferenceReader();
+    void listingMatchesTheReferenceReader();
 };
 
 void TestScraping::pageCount_data()
@@ -359,6 +440,62 @@ void TestScraping::hostilePages()
     QCOMPARE(d.title, title);
     QVERIFY(d.md.isEmpty() && d.tbpkid.isEmpty() && d.fenshu.isEmpty() && d.renshu.isEmpty());
     QCOMPARE(shangid(html), QString());
+}
+
+void TestScraping::detailMatchesTheReferenceReader()
+{
+    const quint32 seed = QRandomGenerator::global()->generate();
+    QRandomGenerator random(seed);
+    const QtMessageHandler previous = qInstallMessageHandler(quietLog);
+    for (int i = 0; i < 1500; ++i) {
+        const QString html = randomPage(random);
+        for (const QString &member : {QString(), QStringLiteral("bob_tb")}) {
+            const ProductDetail ours = parseDetailPage(html, member, kShopHome);
+            const ProductDetail reference = pagereference::parseDetailPage(html, member, kShopHome);
+            const bool same = ours.md == reference.md && ours.tbpkid == reference.tbpkid &&
+                              ours.price == reference.price && ours.title == reference.title &&
+                              ours.fenshu == reference.fenshu && ours.renshu == reference.renshu;
+            if (!same)
+                qInstallMessageHandler(previous);
+            QVERIFY2(same, qPrintable(QStringLiteral("seed %1, page %2, member %3: %4 != %5")
+                                          .arg(seed)
+                                          .arg(i)
+                                          .arg(member, describe(ours), describe(reference))));
+        }
+    }
+    qInstallMessageHandler(previous);
+}
+
+void TestScraping::listingMatchesTheReferenceReader()
+{
+    const quint32 seed = QRandomGenerator::global()->generate();
+    QRandomGenerator random(seed);
+    const QtMessageHandler previous = qInstallMessageHandler(quietLog);
+    for (int i = 0; i < 1500; ++i) {
+        const QString html = randomPage(random);
+        const QString context = QStringLiteral("seed %1, page %2").arg(seed).arg(i);
+        for (int kind = 0; kind <= 4; ++kind) {
+            const QString area = listingArea(html, kind);
+            QCOMPARE(area, pagereference::listingArea(html, kind));
+            // The split also runs over the raw page, quotes and all.
+            for (const QString &text : {area, html}) {
+                const ListingProducts ours = splitListingProducts(text, kind);
+                const ListingProducts reference = pagereference::splitListingProducts(text, kind);
+                QVERIFY2(ours.pieceCount == reference.pieceCount && ours.ids == reference.ids &&
+                             ours.invalid == reference.invalid && ours.invalidId == reference.invalidId,
+                         qPrintable(context));
+            }
+        }
+        QVERIFY2(parsePageCount(html, false, QString()) ==
+                     pagereference::parsePageCount(html, false, QString()),
+                 qPrintable(context));
+        QVERIFY2(parsePageCount(html, true, QStringLiteral(" 5 ")) ==
+                     pagereference::parsePageCount(html, true, QStringLiteral(" 5 ")),
+                 qPrintable(context));
+        const QString link = html.right(int(random.bounded(80)));
+        QVERIFY2(shangid(link) == pagereference::shangid(link), qPrintable(context));
+    }
+    qInstallMessageHandler(previous);
 }
 
 KESTROV_TEST_MAIN(TestScraping)

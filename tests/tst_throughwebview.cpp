@@ -20,11 +20,17 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QUrlQuery>
+#include <QWebFrame>
+#include <QWebPage>
 #include <QWebView>
 #include <memory>
 
@@ -55,6 +61,8 @@ private slots:
     void passedProductsAppearOnce();
     void productPassedForTwoAccounts();
     void pageReportedTwiceIsHandedOverOnce();
+    void periodLoadAfterLoginSubmitReportsLogin_data();
+    void periodLoadAfterLoginSubmitReportsLogin();
     void fetchingOffLoadsNothing();
     void loginFormThatKeepsComingBack();
     void waitListScanFeedsTheAppliedList();
@@ -197,6 +205,60 @@ void TestThroughWebview::productPassedForTwoAccounts()
     };
     QTRY_COMPARE_WITH_TIMEOUT(namesWithLink(), (QStringList{"demo01", "demo04"}), kLoginTimeoutMs);
     QCOMPARE(m_beeps, table->rowCount());
+}
+
+// The login form was submitted, and before the page after it had loaded the
+// period's load of the passed list replaced it: the member page it lands on
+// reports the login (so the passed page starts the next account's fetcher).
+void TestThroughWebview::periodLoadAfterLoginSubmitReportsLogin_data()
+{
+    QTest::addColumn<QString>("account");
+    QTest::addColumn<bool>("passedRow");
+    QTest::newRow("coupon box without rows") << QStringLiteral("period_none") << false;
+    QTest::newRow("passed list with a row") << QStringLiteral("period_rows") << true;
+}
+
+void TestThroughWebview::periodLoadAfterLoginSubmitReportsLogin()
+{
+    QFETCH(QString, account);
+    QFETCH(bool, passedRow);
+    const QString password = QStringLiteral("pw'") + account;
+    m_site.addAccount({account, password, {{QStringLiteral("tb_") + account, 7900}}});
+    if (passedRow)
+        QVERIFY(m_site.markPassed(account, m_site.products(sim::Directory::List).at(0).id));
+    m_config->setInMemory(ConfigSk::RunSeconds, 3600); // no period of its own in this test
+    auto *fetcher = new ThroughWebview(nullptr, account, password);
+    m_fetchers << fetcher;
+    QSignalSpy login(fetcher, &ThroughWebview::sigLoginSucess);
+    QSignalSpy handed(fetcher, &ThroughWebview::sigSucessThroughSource);
+
+    // The form's submission, through the page's own cookies, without a page
+    // load of the view: the page after it never reaches the fetcher.
+    QNetworkAccessManager *network = fetcher->webView()->page()->networkAccessManager();
+    QUrlQuery form;
+    form.addQueryItem(QStringLiteral("account"), account);
+    form.addQueryItem(QStringLiteral("password"), password);
+    QNetworkRequest request(QUrl(m_site.root() + QStringLiteral("/user/dologin")));
+    request.setHeader(QNetworkRequest::ContentTypeHeader,
+                      QStringLiteral("application/x-www-form-urlencoded"));
+    QNetworkReply *reply = network->post(request, form.toString(QUrl::FullyEncoded).toUtf8());
+    QSignalSpy posted(reply, &QNetworkReply::finished);
+    QVERIFY(reply->isFinished() || posted.wait(kLoginTimeoutMs));
+    reply->deleteLater();
+
+    // What the period does: load the passed list into the view.
+    fetcher->webView()->load(QUrl(passed::passedListAddress(m_site.root())));
+    QTRY_COMPARE_WITH_TIMEOUT(login.size(), 1, kLoginTimeoutMs);
+    QCOMPARE(login.first().at(0).toString(), account);
+    QCOMPARE(login.first().at(1).toString(), password);
+    QCOMPARE(handed.size(), passedRow ? 1 : 0);
+
+    // A later page with the logout link does not report it again.
+    QSignalSpy loaded(fetcher->webView(), &QWebView::loadFinished);
+    fetcher->webView()->load(QUrl(m_site.root() + QStringLiteral("/")));
+    QVERIFY(loaded.wait(kLoginTimeoutMs));
+    QVERIFY(fetcher->webView()->page()->mainFrame()->toHtml().contains(QStringLiteral("退出</a>")));
+    QCOMPARE(login.size(), 1);
 }
 
 void TestThroughWebview::pageReportedTwiceIsHandedOverOnce()

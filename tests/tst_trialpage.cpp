@@ -12,6 +12,7 @@
 #include "engine/ShenQingPage.h"
 #include "engine/VelmoraPage.h"
 #include "state/AppState.h"
+#include "support/ProgramFixture.h"
 #include "ui/MessageDialogs.h"
 
 #include <QButtonGroup>
@@ -82,33 +83,24 @@ private:
     std::unique_ptr<VelmoraPage> makePage(const Settings &changes = {});
     QVariant fileValue(ConfigSk::Key key) const;
 
-    QTemporaryDir m_appDir;
+    testsupport::ProgramFixture m_program;
     ConfigSk *m_config = nullptr;
     std::unique_ptr<ShenQingPage> m_panel;
-    QStringList m_dialogs;
 };
 
 void TestTrialPage::initTestCase()
 {
-    QVERIFY(m_appDir.isValid());
-    const QString path = m_appDir.filePath(QStringLiteral("kestrov.xdv"));
-    QVERIFY(QFile::copy(QStringLiteral(KESTROV_SOURCE_DIR "/resources/kestrov.xdv"), path));
-    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-    m_config = new ConfigSk(nullptr, m_appDir.path());
-    m_config->load();
+    QVERIFY(m_program.start());
+    m_config = m_program.config();
     // Nothing here may reach a real site.
     for (ConfigSk::Key key : {ConfigSk::SiteRoot, ConfigSk::WeburlLoginurl, ConfigSk::SiteShophome})
         m_config->setInMemory(key, QStringLiteral("http://127.0.0.1:9"));
     m_panel = std::make_unique<ShenQingPage>(nullptr);
-    msg::setAnswerHook([this](const QString &caption, const QString &text, const QStringList &buttons) {
-        m_dialogs << caption + QLatin1Char('|') + text + QLatin1Char('|') + buttons.join(QLatin1Char(','));
-        return 0;
-    });
 }
 
 void TestTrialPage::init()
 {
-    m_dialogs.clear();
+    m_program.dialogs().clear();
     const ConfigSk::Key switches[] = {ConfigSk::DaoruExcel,     ConfigSk::ShowKeywordPai,
                                       ConfigSk::ShowKeywordZhi, ConfigSk::ShowKeywordPrice,
                                       ConfigSk::ShowEnumall,    ConfigSk::ShowKuaijielogin};
@@ -119,9 +111,8 @@ void TestTrialPage::init()
 
 void TestTrialPage::cleanupTestCase()
 {
-    msg::setAnswerHook(nullptr);
     m_panel.reset();
-    delete m_config;
+    m_program.stop();
 }
 
 std::unique_ptr<VelmoraPage> TestTrialPage::makePage(const Settings &changes)
@@ -533,7 +524,7 @@ void TestTrialPage::priceRangeMessage()
     child<QLineEdit>(page.get(), "priceHigh")->setText(QStringLiteral("50"));
     page->slotStartShenQing();
     QCOMPARE(
-        m_dialogs,
+        m_program.dialogTexts(),
         QStringList{
             "提示|<font size=5 color=red><B>价格区间不正确，确保后一个价格大于前一个。</B></font>|确定"});
     // No run began: the buttons are as they were and nothing was fetched.

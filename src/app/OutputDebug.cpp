@@ -7,10 +7,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTextStream>
+#include <QTextCodec>
 
 #include <atomic>
-#include <ctime>
+#include <chrono>
 #include <memory>
 
 namespace Utility {
@@ -18,20 +18,7 @@ namespace OutputDebug {
 namespace {
 
 std::atomic<Thread *> g_thread{nullptr};
-
-// The local wall-clock time of now, as calendar fields. currentDateTime()
-// re-reads the time-zone file on every call (several file-system calls per
-// message); localtime_r reads it once per process. The fields are carried in
-// a UTC-spec QDateTime so that nothing converts them again.
-QDateTime localNow()
-{
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
-    tm local{};
-    localtime_r(&now.tv_sec, &local);
-    return QDateTime(QDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday),
-                     QTime(local.tm_hour, local.tm_min, local.tm_sec, int(now.tv_nsec / 1000000)), Qt::UTC);
-}
+constexpr size_t kWriteBytes = 64 * 1024;
 
 } // namespace
 
@@ -43,11 +30,22 @@ Thread::Thread(bool toDebugger, bool toFile, const QString &folder, const QStrin
 
 void Thread::append(LogRecord *record)
 {
+    const QString text = record->tag + record->text;
+    QueuedLine *line = QueuedLine::create(text.size());
+    line->set(*record, QtDebugMsg, text);
+    delete record;
+    append(line);
+}
+
+void Thread::append(QueuedLine *line)
+{
     std::lock_guard<std::mutex> lock(m_mutex);
-    // The writer only sleeps on an empty list: one wake per batch is enough.
-    if (m_pending.isEmpty())
+    // Only a writer that sleeps until woken needs a wake; while messages
+    // keep coming it looks again by itself within a millisecond, so a busy
+    // producer does not pay a wake-up for every line.
+    if (m_writerAsleep && m_pending.empty())
         m_wait.notify_one();
-    m_pending.append(record);
+    m_pending.push_back(line);
 }
 
 void Thread::startAndWait(QThread::Priority priority)
@@ -70,34 +68,51 @@ void Thread::run()
         m_wait.notify_one();
     }
     std::unique_ptr<QFile> file;
+    QTextCodec *const codec = QTextCodec::codecForLocale();
+    LineBuffer batch;
     for (;;) {
         {
             std::unique_lock<std::mutex> lock(m_mutex);
-            m_wait.wait(lock, [this] { return !m_pending.isEmpty(); });
+            const auto hasWork = [this] { return !m_pending.empty(); };
+            if (!m_wait.wait_for(lock, std::chrono::milliseconds(kNapMs), hasWork)) {
+                m_writerAsleep = true;
+                m_wait.wait(lock, hasWork);
+                m_writerAsleep = false;
+            }
             m_pending.swap(m_work);
         }
         if (m_lines.loadRelaxed() == 0) {
             const QString name = logFileName(m_baseName, platform::processId(), QDateTime::currentDateTime(),
                                              platform::computerName());
             // Readable by this user only, and never through a symbolic link
-            // planted at the name.
+            // planted at the name. Unbuffered: each batch is one write from
+            // the line buffer.
             file = std::make_unique<QFile>();
             const int fd = platform::openPrivateFile(m_folder + QLatin1Char('/') + name, true);
             if (fd >= 0)
-                file->open(fd, QIODevice::WriteOnly | QIODevice::Append, QFileDevice::AutoCloseHandle);
+                file->open(fd, QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered,
+                           QFileDevice::AutoCloseHandle);
         }
-        {
-            QTextStream out(file.get());
-            for (const LogRecord *record : qAsConst(m_work)) {
-                m_lines.fetchAndAddRelaxed(1);
-                if (file->isOpen())
-                    out << formatLogLine(*record);
+        // The batch goes to the file in writes of about kWriteBytes, which
+        // stay in the processor's cache; the last one once the batch's count
+        // is settled.
+        batch.clear();
+        for (QueuedLine *line : m_work) {
+            m_lines.fetchAndAddRelaxed(1);
+            if (file->isOpen())
+                appendLogLine(batch, line->stamp(), levelTag(line->type()), line->text(), codec);
+            if (batch.size() >= kWriteBytes) {
+                file->write(batch.data(), qint64(batch.size()));
+                batch.clear();
             }
-            qDeleteAll(m_work);
-            m_work.clear();
-            if (m_lines.loadRelaxed() >= m_linesPerFile)
-                m_lines.storeRelease(0);
-        } // dropping the stream flushes the batch, once its count is settled
+        }
+        for (QueuedLine *line : m_work)
+            QueuedLine::destroy(line);
+        m_work.clear();
+        if (m_lines.loadRelaxed() >= m_linesPerFile)
+            m_lines.storeRelease(0);
+        if (batch.size())
+            file->write(batch.data(), qint64(batch.size()));
     }
 }
 
@@ -112,7 +127,11 @@ void messageHandler(QtMsgType type, const QMessageLogContext &, const QString &t
     }
     if (!thread->toFile())
         return;
-    thread->append(new LogRecord(LogRecord::make(localNow(), platform::currentThreadId(), type, text)));
+    // One allocation for the stamp and a copy of the text; then one short
+    // locked append.
+    QueuedLine *line = QueuedLine::create(text.size());
+    line->set(LogStamp::now(), type, text);
+    thread->append(line);
 }
 
 void installThread(Thread *thread)

@@ -8,11 +8,11 @@
 
 #include "app/LogRecord.h"
 
-#include <QList>
 #include <QThread>
 
 #include <condition_variable>
 #include <mutex>
+#include <vector>
 
 namespace Utility {
 namespace OutputDebug {
@@ -31,6 +31,9 @@ public:
     bool toFile() const { return m_toFile; }
 
     // Called by producers: one short locked append, never any file work.
+    // The writer destroys the line once it is written.
+    void append(QueuedLine *line);
+    // A record as a line of its own (the record is deleted).
     void append(LogRecord *record);
     // Starts the writer and waits until it runs.
     void startAndWait(QThread::Priority priority);
@@ -41,13 +44,18 @@ protected:
     void run() override;
 
 private:
-    QList<LogRecord *> m_pending;
-    QList<LogRecord *> m_work;
+    // Swapped by the writer: both keep their capacity, so an append only
+    // allocates the record.
+    std::vector<QueuedLine *> m_pending;
+    std::vector<QueuedLine *> m_work;
     // The standard types rather than Qt's, so that thread checkers see every
     // lock and wait (Qt's own locking happens inside the uninstrumented library).
     std::mutex m_mutex;
     std::condition_variable m_wait;
     bool m_running = false; // set by the writer once it runs, under the mutex
+    // Set while the writer sleeps until woken (after kNapMs without a line).
+    bool m_writerAsleep = false;
+    static constexpr int kNapMs = 1;
     const bool m_toDebugger;
     const bool m_toFile;
     QAtomicInt m_lines{0};

@@ -101,6 +101,10 @@ public:
     void load();
 
     int intValue(Key key) const;
+    // A switch key: on when its value is 1.
+    bool switchOn(Key key) const { return intValue(key) == 1; }
+    // The listing directory chosen on the trial page (DirType).
+    int dirType() const { return intValue(DirType); }
     QString text(Key key) const;
     QDate date(Key key) const;
     QVariant value(Key key) const;

@@ -28,7 +28,7 @@ const int kMaxDepth = 512;
 class Parser
 {
 public:
-    explicit Parser(const QString &text) : m_text(text), m_size(text.size()) {}
+    explicit Parser(const QString &text) : m_text(text), m_data(text.constData()), m_size(text.size()) {}
 
     QVariant parseValue()
     {
@@ -57,21 +57,23 @@ public:
     }
 
 private:
-    bool isBlank(QChar c) const
-    {
-        return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n') ||
-               c == QLatin1Char('\r');
-    }
+    static bool isBlank(ushort c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
     void skipBlanks()
     {
-        while (m_pos < m_size && isBlank(m_text.at(m_pos)))
+        while (m_pos < m_size && isBlank(m_data[m_pos].unicode()))
             ++m_pos;
     }
 
     bool keywordAt(int pos, const char *word, int length) const
     {
-        return m_size - pos >= length && m_text.midRef(pos, length) == QLatin1String(word, length);
+        if (m_size - pos < length)
+            return false;
+        for (int i = 0; i < length; ++i) {
+            if (m_data[pos + i].unicode() != ushort(word[i]))
+                return false;
+        }
+        return true;
     }
 
     // Reads one token and moves past it.
@@ -80,9 +82,9 @@ private:
         skipBlanks();
         if (m_pos >= m_size)
             return None;
-        const QChar c = m_text.at(m_pos);
+        const ushort c = m_data[m_pos].unicode();
         const int at = m_pos++;
-        switch (c.unicode()) {
+        switch (c) {
         case '{':
             return ObjectOpen;
         case '}':
@@ -100,7 +102,7 @@ private:
         default:
             break;
         }
-        if (c == QLatin1Char('-') || (c >= QLatin1Char('0') && c <= QLatin1Char('9')))
+        if (c == '-' || (c >= '0' && c <= '9'))
             return Number;
         if (keywordAt(at, "true", 4)) {
             m_pos = at + 4;
@@ -193,29 +195,82 @@ private:
         }
     }
 
+    static int hexDigit(ushort c)
+    {
+        if (c >= '0' && c <= '9')
+            return c - '0';
+        if (c >= 'a' && c <= 'f')
+            return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F')
+            return c - 'A' + 10;
+        return -1;
+    }
+
+    // The four characters after "\u" at m_pos as one UTF-16 unit; 0 when
+    // they are no number. Four hex digits are decoded here; anything else
+    // goes through Qt's conversion, whose tolerances (blanks, "0x", a sign)
+    // the reader has always had.
+    ushort escapedUnit() const
+    {
+        int unit = 0;
+        for (int i = 0; i < 4; ++i) {
+            const int digit = hexDigit(m_data[m_pos + i].unicode());
+            if (digit < 0) {
+                bool ok = false;
+                const ushort converted = m_text.midRef(m_pos, 4).toUShort(&ok, 16);
+                return ok ? converted : ushort(0);
+            }
+            unit = unit * 16 + digit;
+        }
+        return ushort(unit);
+    }
+
+    // Whole runs up to the next quote or backslash are copied at once; a
+    // string without escapes is one allocation. An empty string stays a
+    // null QString.
     QVariant parseString()
     {
         skipBlanks();
         ++m_pos; // the opening quote, not examined
-        QString s;
-        for (;;) {
-            if (m_pos >= m_size)
-                break;
-            const QChar c = m_text.at(m_pos++);
-            if (c == QLatin1Char('"'))
-                return s;
-            if (c != QLatin1Char('\\')) {
-                s.append(c);
-                continue;
+        const int runStart = m_pos;
+        while (m_pos < m_size) {
+            const ushort c = m_data[m_pos].unicode();
+            if (c == '"') {
+                const int length = m_pos++ - runStart;
+                return length ? QString(m_data + runStart, length) : QString();
             }
+            if (c == '\\')
+                return parseEscapedString(runStart);
+            ++m_pos;
+        }
+        m_ok = false; // end of text inside the string
+        return QVariant();
+    }
+
+    // The rest of a string from its first backslash at m_pos on.
+    QVariant parseEscapedString(int runStart)
+    {
+        QString s;
+        s.reserve(m_pos - runStart + 16);
+        s.append(m_data + runStart, m_pos - runStart);
+        for (;;) {
+            int run = m_pos;
+            while (run < m_size && m_data[run] != QLatin1Char('"') && m_data[run] != QLatin1Char('\\'))
+                ++run;
+            s.append(m_data + m_pos, run - m_pos);
+            m_pos = run;
             if (m_pos >= m_size)
                 break;
-            const QChar e = m_text.at(m_pos++);
-            switch (e.unicode()) {
+            if (m_data[m_pos++] == QLatin1Char('"'))
+                return s.isEmpty() ? QString() : s; // only dropped escapes: still null
+            if (m_pos >= m_size)
+                break;
+            const ushort e = m_data[m_pos++].unicode();
+            switch (e) {
             case '"':
             case '\\':
             case '/':
-                s.append(e);
+                s.append(QChar(e));
                 break;
             case 'b':
                 s.append(QChar(0x08));
@@ -232,17 +287,14 @@ private:
             case 't':
                 s.append(QChar(0x09));
                 break;
-            case 'u': {
+            case 'u':
                 if (m_size - m_pos < 4) {
                     m_ok = false;
                     return QVariant();
                 }
-                bool ok = false;
-                const ushort unit = m_text.midRef(m_pos, 4).toUShort(&ok, 16);
-                s.append(QChar(ok ? unit : ushort(0)));
+                s.append(QChar(escapedUnit()));
                 m_pos += 4;
                 break;
-            }
             default:
                 break; // unknown escape: both characters dropped
             }
@@ -251,22 +303,47 @@ private:
         return QVariant();
     }
 
+    static bool isNumberChar(ushort c)
+    {
+        return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || c == 'e' || c == 'E';
+    }
+
+    // A number is the run of number characters. With a "." it is a double,
+    // with a leading "-" a qlonglong, else a qulonglong; what does not
+    // convert is 0 of its type. Plain integers of up to 18 digits are read
+    // here; everything else goes through Qt's conversions.
     QVariant parseNumber()
     {
-        static const QString numberChars = QStringLiteral("0123456789+-.eE");
         skipBlanks();
         const int start = m_pos;
-        while (m_pos < m_size && numberChars.contains(m_text.at(m_pos)))
+        bool dot = false, plainDigits = true;
+        while (m_pos < m_size && isNumberChar(m_data[m_pos].unicode())) {
+            const ushort c = m_data[m_pos].unicode();
+            dot = dot || c == '.';
+            if ((c < '0' || c > '9') && !(c == '-' && m_pos == start))
+                plainDigits = false;
             ++m_pos;
+        }
+        const bool negative = m_data[start] == QLatin1Char('-');
+        const int digits = m_pos - start - (negative ? 1 : 0);
+        if (plainDigits && digits > 0 && digits <= 18) {
+            qulonglong value = 0;
+            for (int i = m_pos - digits; i < m_pos; ++i)
+                value = value * 10 + (m_data[i].unicode() - '0');
+            if (negative)
+                return -qlonglong(value);
+            return value;
+        }
         const QStringRef number = m_text.midRef(start, m_pos - start);
-        if (number.contains(QLatin1Char('.')))
+        if (dot)
             return number.toDouble();
-        if (number.startsWith(QLatin1Char('-')))
+        if (negative)
             return number.toLongLong();
         return number.toULongLong();
     }
 
     const QString &m_text;
+    const QChar *const m_data;
     const int m_size;
     int m_pos = 0;
     int m_depth = 0;

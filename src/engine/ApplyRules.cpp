@@ -9,23 +9,17 @@
 namespace engine {
 namespace {
 
-QString text(const char *utf8)
-{
-    return QString::fromUtf8(utf8);
-}
-
 QString pickStatus(const ApplyAnswer &answer)
 {
     if (answer.success)
-        return text(texts::kStatusSuccess);
-    if (answer.msg.contains(text(texts::kStatusLoginNeeded)))
-        return text(texts::kStatusLoginNeeded);
-    if (answer.msg.contains(text(texts::kMsgTooFrequent)) ||
-        answer.errorCode == QLatin1String(texts::kErrorTaken))
-        return text(texts::kStatusTaken);
+        return texts::statusSuccess();
+    if (answer.msg.contains(texts::statusLoginNeeded()))
+        return texts::statusLoginNeeded();
+    if (answer.msg.contains(texts::msgTooFrequent()) || answer.errorCode == texts::errorTaken())
+        return texts::statusTaken();
     if (!answer.msg.isEmpty())
         return answer.msg;
-    return text(texts::kStatusApplied);
+    return texts::statusApplied();
 }
 
 } // namespace
@@ -65,27 +59,27 @@ QString shortTitle(const QString &title)
 
 QString applyingText(int rowCount)
 {
-    return text(texts::kApplying).arg(rowCount + 2);
+    return texts::applying().arg(rowCount + 2);
 }
 
 QString productOutcomeText(const QString &title, const QString &status)
 {
-    const char *form = status == text(texts::kStatusSuccess) ? texts::kProductDone : texts::kProductSkipped;
-    return text(form).arg(shortTitle(title), status);
+    const QString form = status == texts::statusSuccess() ? texts::productDone() : texts::productSkipped();
+    return form.arg(shortTitle(title), status);
 }
 
 QString applyTimeText(qint64 ms)
 {
-    const QString value = ms <= 1000 ? text(texts::kTimeValue).arg(ms).arg(text(texts::kMilliseconds))
-                                     : text(texts::kTimeValue)
-                                           .arg(QString::number(double(ms) / 1000.0, 'f', 2))
-                                           .arg(text(texts::kSeconds));
+    const QString value =
+        ms <= 1000
+            ? texts::timeValue().arg(ms).arg(texts::milliseconds())
+            : texts::timeValue().arg(QString::number(double(ms) / 1000.0, 'f', 2)).arg(texts::seconds());
     return applyTimeStartText() + value;
 }
 
 QString applyTimeStartText()
 {
-    return text(texts::kTimeLabel).arg(text(texts::kAverageTime));
+    return texts::timeLabel().arg(texts::averageTime());
 }
 
 } // namespace engine

@@ -24,26 +24,6 @@ namespace {
 
 constexpr int kNewestCycleWaitMs = 200;
 
-QString text(const char *utf8)
-{
-    return QString::fromUtf8(utf8);
-}
-
-const ConfigSk *settings()
-{
-    return ConfigSk::instance();
-}
-
-bool switchOn(ConfigSk::Key key)
-{
-    return settings()->intValue(key) == 1;
-}
-
-int currentDirType()
-{
-    return settings()->intValue(ConfigSk::DirType);
-}
-
 } // namespace
 
 ApplyRun::ApplyRun(ApplyRunPage &page, QObject *parent) : QObject(parent), m_page(page) {}
@@ -66,7 +46,7 @@ void ApplyRun::start()
 void ApplyRun::pause()
 {
     state::setStopRequest(true);
-    setIdle(text(texts::kPaused));
+    setIdle(texts::paused());
 }
 
 void ApplyRun::setRunning()
@@ -89,7 +69,8 @@ void ApplyRun::runApply()
 {
     // A pause belongs to the run during which it was made.
     state::setStopRequest(false);
-    if (switchOn(ConfigSk::DaoruExcel) && switchOn(ConfigSk::DaoruExcelZhi)) {
+    if (state::settings()->switchOn(ConfigSk::DaoruExcel) &&
+        state::settings()->switchOn(ConfigSk::DaoruExcelZhi)) {
         qDebug().noquote() << QStringLiteral("只申请导入的excel链接");
         applyExcelLinks();
         return;
@@ -102,7 +83,8 @@ void ApplyRun::runApply()
     }
 
     const QString keywords = m_page.keywordText();
-    if (!keywordSearchOn(settings()->intValue(ConfigSk::ShowKeywordZhi), keywords, currentDirType())) {
+    if (!keywordSearchOn(state::settings()->intValue(ConfigSk::ShowKeywordZhi), keywords,
+                         state::settings()->dirType())) {
         if (m_page.detectOnlyNew()) {
             qDebug().noquote() << QStringLiteral("只检测最新商品");
             applyNewGoods();
@@ -116,13 +98,13 @@ void ApplyRun::runApply()
         }
         return;
     }
-    const QStringList urls = keywordSearchUrls(settings()->siteRoot(), keywords);
+    const QStringList urls = keywordSearchUrls(state::settings()->siteRoot(), keywords);
     for (const QString &url : urls) {
         qDebug().noquote() << QStringLiteral("searchUrl") << url;
         setRunning();
         if (applyAllGoods(url)) {
             qDebug().noquote() << QStringLiteral("停止所有操作222");
-            setIdle(text(texts::kPaused));
+            setIdle(texts::paused());
             return;
         }
     }
@@ -140,11 +122,11 @@ bool ApplyRun::processListPage(const QString &area)
 
 void ApplyRun::applyNewGoods()
 {
-    const QString root = settings()->siteRoot();
+    const QString root = state::settings()->siteRoot();
     qDebug().noquote() << QStringLiteral("开始自动检测商品");
     while (!stopRequested()) {
         ConfigSk::waitMs(kNewestCycleWaitMs);
-        const int dirType = currentDirType();
+        const int dirType = state::settings()->dirType();
         const QString url = newestListingUrl(root, dirType);
         qDebug().noquote() << QStringLiteral("applyNewGoods_url") << url;
         const QString html = fetchListingPage(url, true);
@@ -158,16 +140,16 @@ void ApplyRun::applyNewGoods()
 void ApplyRun::applyExcelLinks()
 {
     const int count = PageCollector(*this).fetchPageCount(
-        settings()->siteRoot() + QStringLiteral("/free/list"), QStringLiteral("excel"));
-    const QStringList okButton{text(texts::kOk)};
+        state::settings()->siteRoot() + QStringLiteral("/free/list"), QStringLiteral("excel"));
+    const QStringList okButton{texts::ok()};
     if (count == 0) {
-        msg::showChoice(msg::Icon::Critical, text(texts::kError), text(texts::kParameterError), okButton);
+        msg::showChoice(msg::Icon::Critical, texts::error(), texts::parameterError(), okButton);
         return;
     }
     qDebug().noquote() << QStringLiteral("excel_number_%1").arg(count);
     const std::optional<QStringList> stored = excel_store::storedLinks();
     if (!stored) {
-        msg::showChoice(msg::Icon::Critical, text(texts::kError), text(texts::kNoImportedLinks), okButton);
+        msg::showChoice(msg::Icon::Critical, texts::error(), texts::noImportedLinks(), okButton);
         return;
     }
     setRunning();
@@ -180,7 +162,7 @@ void ApplyRun::applyExcelLinks()
     // The pause button keeps its state here: only the start button returns.
     setStartEnabled(true);
     clearStopRequest();
-    setApplyStatusText(text(texts::kAllApplied));
+    setApplyStatusText(texts::allApplied());
 }
 
 // ---- the product step ------------------------------------------------------------
@@ -214,7 +196,7 @@ bool ApplyRun::applyWithAccount(const QString &link, const QString &shangid, con
 
     const QString html = client->loadDetailPage(link);
     ConfigSk::writeTextFile(app::pageDumpPath(app::layout()), html);
-    const ProductDetail detail = parseDetailPage(html, names.boundMember, settings()->siteShopHome());
+    const ProductDetail detail = parseDetailPage(html, names.boundMember, state::settings()->siteShopHome());
     qDebug().noquote() << "startpost_title" << detail.title << "startpost_fenshu" << detail.fenshu
                        << "startpost_renshu" << detail.renshu << "startpost_price" << detail.price
                        << "startpost_md" << detail.md << "startpost_tbpkid" << detail.tbpkid;
@@ -226,7 +208,7 @@ bool ApplyRun::applyWithAccount(const QString &link, const QString &shangid, con
     QString status;
     if (detail.md.isEmpty()) {
         qDebug().noquote() << QStringLiteral("md_kong_contine");
-        status = QString::fromUtf8(texts::kStatusApplied);
+        status = texts::statusApplied();
     } else {
         status = postAndReadResult(client, link, shangid, detail.md, detail.tbpkid);
     }
@@ -234,7 +216,7 @@ bool ApplyRun::applyWithAccount(const QString &link, const QString &shangid, con
     if (m_page.appliedListOn())
         recordApplied(link, names.account);
     writeResultRow(detail.title, link, detail.fenshu, detail.renshu, status, names.account);
-    ConfigSk::waitMs(settings()->intValue(ConfigSk::MainWaitsec) * 1000);
+    ConfigSk::waitMs(state::settings()->intValue(ConfigSk::MainWaitsec) * 1000);
     showApplyTime(timer);
     return true;
 }
@@ -265,13 +247,13 @@ void ApplyRun::writeResultRow(const QString &title, const QString &link, const Q
 {
     setApplyStatusText(applyingText(m_page.resultCount()));
     setCurrentProductText(productOutcomeText(title, status));
-    if (status != QString::fromUtf8(texts::kStatusSuccess)) {
+    if (status != texts::statusSuccess()) {
         qDebug().noquote() << QStringLiteral("not_sucess_so_notwrite_database");
         return;
     }
     qDebug().noquote() << QStringLiteral("成功写入该商品信息到软件界面");
     const QString user =
-        switchOn(ConfigSk::ShowKuaijielogin) ? QString::fromUtf8(texts::kQuickLoginUser) : account;
+        state::settings()->switchOn(ConfigSk::ShowKuaijielogin) ? texts::quickLoginUser() : account;
     m_page.appendResult({title, link, fenshu, renshu, status, user});
 }
 

@@ -1,45 +1,117 @@
 #pragma once
 // Texts of the apply loop and of the trial page: labels, statuses, dialogs.
 
+#include <QString>
+
 namespace engine {
 namespace texts {
 
 // Statuses of one application.
-constexpr const char kStatusSuccess[] = "申请成功";
-constexpr const char kStatusLoginNeeded[] = "本次操作需要登录";
-constexpr const char kStatusTaken[] = "申请失败,已有其他账号申请过";
-constexpr const char kStatusApplied[] = "已申请";
+inline QString statusSuccess()
+{
+    return QStringLiteral("申请成功");
+}
+inline QString statusLoginNeeded()
+{
+    return QStringLiteral("本次操作需要登录");
+}
+inline QString statusTaken()
+{
+    return QStringLiteral("申请失败,已有其他账号申请过");
+}
+inline QString statusApplied()
+{
+    return QStringLiteral("已申请");
+}
 // Parts of an answer's msg that decide the status.
-constexpr const char kMsgTooFrequent[] = "申请频繁";
-constexpr const char kErrorTaken[] = "-11";
+inline QString msgTooFrequent()
+{
+    return QStringLiteral("申请频繁");
+}
+inline QString errorTaken()
+{
+    return QStringLiteral("-11");
+}
 
 // Start texts of the trial page.
-constexpr const char kNothingApplied[] = "<font color='red' size=4><B>目前未申请任何商品</B></font>";
-constexpr const char kCurrentProduct[] = "当前采集的名称";
-constexpr const char kAverageTime[] = "平均一件商品申请时长:";
-constexpr const char kTimeLabel[] = "<font color='black'><b>%1</b></font>";
+inline QString nothingApplied()
+{
+    return QStringLiteral("<font color='red' size=4><B>目前未申请任何商品</B></font>");
+}
+inline QString currentProduct()
+{
+    return QStringLiteral("当前采集的名称");
+}
+inline QString averageTime()
+{
+    return QStringLiteral("平均一件商品申请时长:");
+}
+inline QString timeLabel()
+{
+    return QStringLiteral("<font color='black'><b>%1</b></font>");
+}
 
 // Progress of a run.
-constexpr const char kApplying[] = "<font color='red' size=4><B>商品ID%1正在申请中</B></font>";
-constexpr const char kProductDone[] = "<font color=red size=4>%1   %2</font>";
-constexpr const char kProductSkipped[] = "<font color=red size=4>跳过 %1   %2</font>";
-constexpr const char kTimeValue[] = "<font color='green'><b>%1%2</b></font>";
-constexpr const char kMilliseconds[] = "毫秒";
-constexpr const char kSeconds[] = "秒";
-constexpr const char kAllApplied[] = "<font color='red' size=4><B>所有商品已申请完成</B></font>";
+inline QString applying()
+{
+    return QStringLiteral("<font color='red' size=4><B>商品ID%1正在申请中</B></font>");
+}
+inline QString productDone()
+{
+    return QStringLiteral("<font color=red size=4>%1   %2</font>");
+}
+inline QString productSkipped()
+{
+    return QStringLiteral("<font color=red size=4>跳过 %1   %2</font>");
+}
+inline QString timeValue()
+{
+    return QStringLiteral("<font color='green'><b>%1%2</b></font>");
+}
+inline QString milliseconds()
+{
+    return QStringLiteral("毫秒");
+}
+inline QString seconds()
+{
+    return QStringLiteral("秒");
+}
+inline QString allApplied()
+{
+    return QStringLiteral("<font color='red' size=4><B>所有商品已申请完成</B></font>");
+}
 
 // Dialogs.
-constexpr const char kError[] = "错误";
-constexpr const char kCancel[] = "取消";
-constexpr const char kPauseQuestion[] = "<font size=5 color=red><B>是否暂停软件申请操作？</B></font>";
-constexpr const char kPriceRangeWrong[] =
-    "<font size=5 color=red><B>价格区间不正确，确保后一个价格大于前一个。</B></font>";
-constexpr const char kParameterError[] =
-    "<font size=5 color=red><B>获取参数错误，请重新打开软件申请</B></font>";
-constexpr const char kNoImportedLinks[] = "<font size=5 color=red><B>没有监测到可以申请的商品链接</B></font>";
+inline QString error()
+{
+    return QStringLiteral("错误");
+}
+inline QString cancel()
+{
+    return QStringLiteral("取消");
+}
+inline QString pauseQuestion()
+{
+    return QStringLiteral("<font size=5 color=red><B>是否暂停软件申请操作？</B></font>");
+}
+inline QString priceRangeWrong()
+{
+    return QStringLiteral("<font size=5 color=red><B>价格区间不正确，确保后一个价格大于前一个。</B></font>");
+}
+inline QString parameterError()
+{
+    return QStringLiteral("<font size=5 color=red><B>获取参数错误，请重新打开软件申请</B></font>");
+}
+inline QString noImportedLinks()
+{
+    return QStringLiteral("<font size=5 color=red><B>没有监测到可以申请的商品链接</B></font>");
+}
 
 // The user column with quick login.
-constexpr const char kQuickLoginUser[] = "快捷登录";
+inline QString quickLoginUser()
+{
+    return QStringLiteral("快捷登录");
+}
 
 } // namespace texts
 } // namespace engine

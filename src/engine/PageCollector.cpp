@@ -5,28 +5,11 @@
 #include "engine/EngineTexts.h"
 #include "engine/ListingRules.h"
 #include "engine/PageScraper.h"
+#include "state/AppState.h"
 
 #include <QDebug>
 
 namespace engine {
-namespace {
-
-QString text(const char *utf8)
-{
-    return QString::fromUtf8(utf8);
-}
-
-int currentDirType()
-{
-    return ConfigSk::instance()->intValue(ConfigSk::DirType);
-}
-
-QString siteRoot()
-{
-    return ConfigSk::instance()->siteRoot();
-}
-
-} // namespace
 
 PageCollector::PageCollector(CollectorHost &host) : m_host(host) {}
 
@@ -50,25 +33,25 @@ bool PageCollector::applyAllGoods(const QString &listingUrl)
     qDebug().noquote() << QStringLiteral("applyAllGoods_page_number_%1").arg(count);
     if (count == 0)
         count = 1; // a listing without page links has one page
-    m_host.setPageTotalText(text(texts::kPageTotal).arg(count));
+    m_host.setPageTotalText(texts::pageTotal().arg(count));
 
     const int fromPage = m_host.fromPageText().toInt(nullptr, 10);
     const int toPage = m_host.toPageText().toInt(nullptr, 10);
     if (fromPage > toPage)
-        return pageRangeError(text(texts::kPagesNotAscending));
+        return pageRangeError(texts::pagesNotAscending());
     if (fromPage < 1 || toPage < 1)
-        return pageRangeError(text(texts::kPagesNotPositive));
+        return pageRangeError(texts::pagesNotPositive());
 
     bool lastPageReached = false;
     const int lastPage = qMin(toPage, count);
     for (int page = fromPage; page <= lastPage; ++page) {
         if (m_host.stopRequested())
             return stopRun();
-        const QString url = pageUrl(listingUrl, siteRoot(), page);
+        const QString url = pageUrl(listingUrl, state::settings()->siteRoot(), page);
         qDebug().noquote() << QStringLiteral("当前采集第%1页_url_%2").arg(page).arg(url);
-        m_host.setCurrentPageText(text(texts::kCurrentPage).arg(page));
+        m_host.setCurrentPageText(texts::currentPage().arg(page));
         const QString html = m_host.fetchListingPage(url, false);
-        processListPage(listingArea(html, currentDirType()));
+        processListPage(listingArea(html, state::settings()->dirType()));
         if (page == count)
             lastPageReached = true;
     }
@@ -77,21 +60,21 @@ bool PageCollector::applyAllGoods(const QString &listingUrl)
         return stopRun();
 
     if (lastPageReached)
-        m_host.setApplyStatusText(text(texts::kAllCollected));
+        m_host.setApplyStatusText(texts::allCollected());
     else if (m_host.resultsTableEmpty())
-        m_host.showInformation(text(texts::kPrompt), text(texts::kNoNewProducts), {text(texts::kOk)});
+        m_host.showInformation(texts::prompt(), texts::noNewProducts(), {texts::ok()});
     return false;
 }
 
 bool PageCollector::processListPage(const QString &area)
 {
-    const ListingProducts products = splitListingProducts(area, currentDirType());
-    const QString root = siteRoot();
+    const ListingProducts products = splitListingProducts(area, state::settings()->dirType());
+    const QString root = state::settings()->siteRoot();
     const auto stopped = [this] {
         if (!m_host.stopRequested())
             return false;
         qDebug().noquote() << QStringLiteral("停止所有操作22");
-        m_host.setApplyStatusText(text(texts::kPaused));
+        m_host.setApplyStatusText(texts::paused());
         return true;
     };
     for (const QString &id : products.ids) {
@@ -103,7 +86,7 @@ bool PageCollector::processListPage(const QString &area)
         if (stopped())
             return true;
         qDebug().noquote() << QStringLiteral("fail_url_id") << products.invalidId;
-        m_host.setCurrentProductText(text(texts::kBadProductId));
+        m_host.setCurrentProductText(texts::badProductId());
     }
     return false;
 }
@@ -112,14 +95,14 @@ bool PageCollector::pageRangeError(const QString &message)
 {
     m_host.setPauseEnabled(false);
     m_host.setStartEnabled(true);
-    m_host.showMessage(text(texts::kPrompt), message);
+    m_host.showMessage(texts::prompt(), message);
     return true;
 }
 
 bool PageCollector::stopRun()
 {
     qDebug().noquote() << QStringLiteral("停止所有操作11");
-    m_host.setApplyStatusText(text(texts::kPaused));
+    m_host.setApplyStatusText(texts::paused());
     m_host.setStartEnabled(true);
     m_host.setPauseEnabled(false);
     m_host.clearStopRequest();

@@ -1,6 +1,6 @@
 #include "engine/PageScraper.h"
 
-#include "config/TextBetween.h"
+#include "config/MarkerText.h"
 
 #include <QDebug>
 
@@ -10,6 +10,7 @@ namespace {
 const QString kPageMarker = QStringLiteral("class=\"page\">");
 const QString kLinkEnd = QStringLiteral("</a>");
 const QString kSupplierIdLink = QStringLiteral("ef=/free/product/detail/");
+const QString kBlank = QStringLiteral(" ");
 constexpr int kIdLength = 6;
 
 int noPageCount()
@@ -22,7 +23,7 @@ int noPageCount()
 QString pieceId(const QString &area, int from, int to, int dirType)
 {
     if (dirType == 1)
-        return config::textBetween(area.mid(from, to - from), kSupplierIdLink, QStringLiteral(" "));
+        return markertext::between(QStringView(area).mid(from, to - from), kSupplierIdLink, kBlank);
     return area.mid(from, qMin(kIdLength, to - from));
 }
 
@@ -65,16 +66,28 @@ QString listingAreaBegin(int dirType)
     }
 }
 
-QString listingAreaEnd(int dirType)
+QStringList listingAreaEnds(int dirType)
 {
     if (dirType == 2 || dirType == 3)
-        return QStringLiteral("class=\"try_cutPage\">");
-    return QStringLiteral("<!-- E  产品列表 -->");
+        return {QStringLiteral("class=\"try_cutPage\">")};
+    return {QStringLiteral("<!-- E  产品列表 -->")};
 }
 
 QString listingArea(const QString &html, int dirType)
 {
-    return config::textBetween(html, listingAreaBegin(dirType), listingAreaEnd(dirType));
+    const QString begin = listingAreaBegin(dirType);
+    const int at = int(markertext::indexOf(html, begin, 0));
+    if (at <= 0)
+        return QString();
+    const int from = at + begin.size();
+    // The end markers in their order: the first one found after the begin
+    // marker closes the area.
+    for (const QString &end : listingAreaEnds(dirType)) {
+        const int to = int(markertext::indexOf(html, end, from));
+        if (to >= 0)
+            return markertext::unquotedTrimmed(QStringView(html).mid(from, to - from));
+    }
+    return QString();
 }
 
 QString productMarker(int dirType)
@@ -94,24 +107,27 @@ ListingProducts splitListingProducts(const QString &area, int dirType)
 {
     const QString marker = productMarker(dirType);
     ListingProducts result;
-    result.pieceCount = area.count(marker) + 1;
-    qDebug().noquote() << QStringLiteral("当前页面商品总数为%1").arg(result.pieceCount);
-
-    // Walk the markers once, front to back; the text before the first
+    result.pieceCount = 1;
+    // One walk over the markers, front to back: it counts every piece and
+    // reads ids up to the first invalid one. The text before the first
     // marker is no product.
-    int at = area.indexOf(marker);
+    int at = int(markertext::indexOf(area, marker, 0));
     while (at >= 0) {
+        ++result.pieceCount;
         const int from = at + marker.size();
-        const int next = area.indexOf(marker, from);
-        const QString id = pieceId(area, from, next < 0 ? area.size() : next, dirType);
-        if (!isValidShangid(id)) {
-            result.invalid = true;
-            result.invalidId = id;
-            break;
+        const int next = int(markertext::indexOf(area, marker, from));
+        if (!result.invalid) {
+            const QString id = pieceId(area, from, next < 0 ? area.size() : next, dirType);
+            if (isValidShangid(id)) {
+                result.ids << id;
+            } else {
+                result.invalid = true;
+                result.invalidId = id;
+            }
         }
-        result.ids << id;
         at = next;
     }
+    qDebug().noquote() << QStringLiteral("当前页面商品总数为%1").arg(result.pieceCount);
     return result;
 }
 
@@ -129,10 +145,10 @@ bool isValidShangid(const QString &id)
 QString shangid(const QString &link)
 {
     const QString text = link + QLatin1String("&&&");
-    const QString id = config::textBetween(text, QStringLiteral("detail/"), QStringLiteral("&&&"));
+    const QString id = markertext::between(text, QStringLiteral("detail/"), QStringLiteral("&&&"));
     if (!id.isEmpty())
         return id;
-    return config::textBetween(text, QStringLiteral("productId="), QStringLiteral("&&&"));
+    return markertext::between(text, QStringLiteral("productId="), QStringLiteral("&&&"));
 }
 
 } // namespace engine

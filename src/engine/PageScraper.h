@@ -10,6 +10,7 @@
 #include "engine/ListingProducts.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace engine {
 
@@ -19,11 +20,14 @@ namespace engine {
 // 0 when no count can be read or the result is below 1.
 int parsePageCount(const QString &html, bool limitOn, const QString &limitText);
 
-// Begin and end markers of the listing area of a directory kind.
+// The begin marker of the listing area of a directory kind, and the forms
+// of its end marker in the order they are tried.
 QString listingAreaBegin(int dirType);
-QString listingAreaEnd(int dirType);
-// The listing area of a listing page: the text between the kind's markers,
-// without double quotes; "" when a marker is missing.
+QStringList listingAreaEnds(int dirType);
+// The listing area of a listing page: the text between the kind's begin
+// marker (its first occurrence, past position 0) and the first end marker
+// found after it, without double quotes and trimmed; "" when a marker is
+// missing.
 QString listingArea(const QString &html, int dirType);
 
 // The marker that starts each product inside a listing area.

@@ -21,20 +21,11 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-namespace {
-
-int currentDirType()
-{
-    return ConfigSk::instance()->intValue(ConfigSk::DirType);
-}
-
-} // namespace
-
 VelmoraPage::VelmoraPage(QWidget *parent) : QWidget(parent)
 {
     state::setStopRequest(false);
     m_run = new engine::ApplyRun(*this, this);
-    m_fenleistr = engine::directoryPath(currentDirType());
+    m_fenleistr = engine::directoryPath(state::settings()->dirType());
 
     m_table = new ResultsTable(this);
     m_table->setObjectName(QStringLiteral("resultsTable"));

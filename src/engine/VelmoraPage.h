@@ -98,7 +98,7 @@ private:
     QGroupBox *buildDirectoryGroup();
     QGroupBox *buildCategoryGroup();
     QGroupBox *buildSortGroup();
-    QLineEdit *addKeywordRow(QBoxLayout *stack, const char *label, ConfigSk::Key key, const char *hint);
+    QLineEdit *addKeywordRow(QBoxLayout *stack, const QString &label, ConfigSk::Key key, const QString &hint);
 
     bool appliedListOn() const override;
     bool detectBoxTicked(const QCheckBox *box) const;

@@ -4,6 +4,7 @@
 #include "engine/EngineTexts.h"
 #include "engine/ListingRules.h"
 #include "engine/VelmoraPage.h"
+#include "state/AppState.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -21,16 +22,6 @@
 
 namespace {
 
-QString text(const char *utf8)
-{
-    return QString::fromUtf8(utf8);
-}
-
-bool switchOn(ConfigSk::Key key)
-{
-    return ConfigSk::instance()->intValue(key) == 1;
-}
-
 QLineEdit *numberField(const QString &value, const char *name)
 {
     auto *field = new QLineEdit(value);
@@ -38,9 +29,9 @@ QLineEdit *numberField(const QString &value, const char *name)
     return field;
 }
 
-QCheckBox *checkBox(const char *label, const char *name)
+QCheckBox *checkBox(const QString &label, const char *name)
 {
-    auto *box = new QCheckBox(text(label));
+    auto *box = new QCheckBox(label);
     box->setObjectName(QString::fromLatin1(name));
     return box;
 }
@@ -64,12 +55,12 @@ QHBoxLayout *row(std::initializer_list<QWidget *> widgets)
 
 } // namespace
 
-QLineEdit *VelmoraPage::addKeywordRow(QBoxLayout *stack, const char *label, ConfigSk::Key key,
-                                      const char *hint)
+QLineEdit *VelmoraPage::addKeywordRow(QBoxLayout *stack, const QString &label, ConfigSk::Key key,
+                                      const QString &hint)
 {
     auto *field = new QLineEdit(ConfigSk::instance()->text(key));
     field->setObjectName(ConfigSk::keyName(key));
-    stack->addLayout(row({new QLabel(text(label)), field, wrappingLabel(text(hint))}));
+    stack->addLayout(row({new QLabel(label), field, wrappingLabel(hint)}));
     return field;
 }
 
@@ -77,21 +68,23 @@ QGroupBox *VelmoraPage::buildFilterGroup()
 {
     auto *group = new QGroupBox(QStringLiteral("申请高级设置"));
     auto *stack = new QVBoxLayout(group);
-    const char kHint[] = "<font color='red'>多个关键字以*隔开";
-    if (switchOn(ConfigSk::DaoruExcel)) {
-        m_paiIdEdit = addKeywordRow(stack, "申请时排除的ID:", ConfigSk::ShowKeywordPaiidStr, kHint);
+    const QString hint = QStringLiteral("<font color='red'>多个关键字以*隔开");
+    if (state::settings()->switchOn(ConfigSk::DaoruExcel)) {
+        m_paiIdEdit =
+            addKeywordRow(stack, QStringLiteral("申请时排除的ID:"), ConfigSk::ShowKeywordPaiidStr, hint);
         connect(m_paiIdEdit, &QLineEdit::textChanged, this, &VelmoraPage::slotPaiChuChangedId);
     }
-    if (switchOn(ConfigSk::ShowKeywordPai)) {
-        m_paiEdit = addKeywordRow(stack, "申请时排除的关键字:", ConfigSk::ShowKeywordPaiStr, kHint);
+    if (state::settings()->switchOn(ConfigSk::ShowKeywordPai)) {
+        m_paiEdit =
+            addKeywordRow(stack, QStringLiteral("申请时排除的关键字:"), ConfigSk::ShowKeywordPaiStr, hint);
         connect(m_paiEdit, &QLineEdit::textChanged, this, &VelmoraPage::slotPaiChuChanged);
     }
-    if (switchOn(ConfigSk::ShowKeywordZhi)) {
-        m_zhiEdit = addKeywordRow(stack, "只申请关键字的商品:", ConfigSk::ShowKeywordZhiStr,
-                                  "<font color='red'>多个关键字以*隔开，如为空则申请所有");
+    if (state::settings()->switchOn(ConfigSk::ShowKeywordZhi)) {
+        m_zhiEdit = addKeywordRow(stack, QStringLiteral("只申请关键字的商品:"), ConfigSk::ShowKeywordZhiStr,
+                                  QStringLiteral("<font color='red'>多个关键字以*隔开，如为空则申请所有"));
         connect(m_zhiEdit, &QLineEdit::textChanged, this, &VelmoraPage::slotZhiShenChanged);
     }
-    if (switchOn(ConfigSk::ShowKeywordPrice)) {
+    if (state::settings()->switchOn(ConfigSk::ShowKeywordPrice)) {
         m_priceLowEdit = numberField(QStringLiteral("0"), "priceLow");
         m_priceLowEdit->setValidator(new QIntValidator(0, 100000, m_priceLowEdit));
         m_priceHighEdit = numberField(QStringLiteral("10000"), "priceHigh");
@@ -101,9 +94,9 @@ QGroupBox *VelmoraPage::buildFilterGroup()
     }
 
     auto *detectRow = new QHBoxLayout;
-    if (switchOn(ConfigSk::ShowEnumall)) {
-        m_afterAllBox = checkBox("申请所有商品后自动检测最新商品", "afterAllBox");
-        m_onlyNewBox = checkBox("只检测最新商品", "onlyNewBox");
+    if (state::settings()->switchOn(ConfigSk::ShowEnumall)) {
+        m_afterAllBox = checkBox(QStringLiteral("申请所有商品后自动检测最新商品"), "afterAllBox");
+        m_onlyNewBox = checkBox(QStringLiteral("只检测最新商品"), "onlyNewBox");
         for (QCheckBox *box : {m_afterAllBox, m_onlyNewBox}) {
             box->setStyleSheet(QStringLiteral("QCheckBox{color:blue;font-weight:bold}"));
             detectRow->addWidget(box, 1);
@@ -113,9 +106,9 @@ QGroupBox *VelmoraPage::buildFilterGroup()
     }
     stack->addLayout(detectRow);
 
-    m_pageTotalLabel = new QLabel(text(engine::texts::kPageTotal).arg(0));
-    m_currentPageLabel = new QLabel(text(engine::texts::kCurrentPage).arg(0));
-    m_currentProductLabel = wrappingLabel(text(engine::texts::kCurrentProduct));
+    m_pageTotalLabel = new QLabel(engine::texts::pageTotal().arg(0));
+    m_currentPageLabel = new QLabel(engine::texts::currentPage().arg(0));
+    m_currentProductLabel = wrappingLabel(engine::texts::currentProduct());
     m_pageTotalLabel->setObjectName(QStringLiteral("pageTotalLabel"));
     m_currentPageLabel->setObjectName(QStringLiteral("currentPageLabel"));
     m_currentProductLabel->setObjectName(QStringLiteral("currentProductLabel"));
@@ -155,7 +148,7 @@ QWidget *VelmoraPage::buildRightColumn()
 QGroupBox *VelmoraPage::buildStatusGroup()
 {
     auto *group = new QGroupBox(QStringLiteral("当前申请状态"));
-    m_applyStatusLabel = new QLabel(text(engine::texts::kNothingApplied));
+    m_applyStatusLabel = new QLabel(engine::texts::nothingApplied());
     m_applyStatusLabel->setObjectName(QStringLiteral("applyStatusLabel"));
     m_applyStatusLabel->setAlignment(Qt::AlignHCenter);
     auto *layout = new QVBoxLayout(group);
@@ -169,11 +162,11 @@ QGroupBox *VelmoraPage::buildRangeGroup()
     const QString thousand = QStringLiteral("1000");
     m_fromPageEdit = numberField(QStringLiteral("1"), "fromPage");
     m_toPageEdit = numberField(QStringLiteral("1"), "toPage");
-    m_pageLimitBox = checkBox("只采集前", "pageLimitBox");
+    m_pageLimitBox = checkBox(QStringLiteral("只采集前"), "pageLimitBox");
     m_pageLimitEdit = numberField(thousand, "pageLimit");
-    m_copiesBox = checkBox("只保留份数", "copiesBox");
+    m_copiesBox = checkBox(QStringLiteral("只保留份数"), "copiesBox");
     m_copiesEdit = numberField(thousand, "copiesLimit");
-    m_applicantsBox = checkBox("只保留人数", "applicantsBox");
+    m_applicantsBox = checkBox(QStringLiteral("只保留人数"), "applicantsBox");
     m_applicantsEdit = numberField(thousand, "applicantsLimit");
 
     auto *layout = new QVBoxLayout(group);
@@ -190,7 +183,7 @@ QGroupBox *VelmoraPage::buildDirectoryGroup()
 {
     auto *group = new QGroupBox(QStringLiteral("目录"));
     auto *grid = new QGridLayout(group);
-    const int selected = ConfigSk::instance()->intValue(ConfigSk::DirType);
+    const int selected = ConfigSk::instance()->dirType();
     for (int dir = 0; dir < engine::kDirectoryCount; ++dir) {
         m_dirRadios[dir] = new QRadioButton(engine::directoryRadioText(dir), group);
         m_dirRadios[dir]->setObjectName(QStringLiteral("dirRadio%1").arg(dir));

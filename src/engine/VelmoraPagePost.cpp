@@ -7,19 +7,11 @@
 #include "engine/ApplyRun.h"
 #include "engine/ResultsTable.h"
 #include "engine/VelmoraPage.h"
+#include "state/AppState.h"
 
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
-
-namespace {
-
-bool switchOn(ConfigSk::Key key)
-{
-    return ConfigSk::instance()->intValue(key) == 1;
-}
-
-} // namespace
 
 void VelmoraPage::startPost(const QString &link)
 {
@@ -62,12 +54,13 @@ void VelmoraPage::setTimeText(const QString &text)
 
 bool VelmoraPage::idExcluded(const QString &link) const
 {
-    return switchOn(ConfigSk::DaoruExcel) && m_paiIdEdit && engine::idExcluded(link, m_paiIdEdit->text());
+    return state::settings()->switchOn(ConfigSk::DaoruExcel) && m_paiIdEdit &&
+           engine::idExcluded(link, m_paiIdEdit->text());
 }
 
 bool VelmoraPage::appliedListOn() const
 {
-    return switchOn(ConfigSk::ShowYsq) && switchOn(ConfigSk::YsqRun);
+    return state::settings()->switchOn(ConfigSk::ShowYsq) && state::settings()->switchOn(ConfigSk::YsqRun);
 }
 
 bool VelmoraPage::alreadyApplied(const QString &link, const QString &account) const
@@ -78,18 +71,20 @@ bool VelmoraPage::alreadyApplied(const QString &link, const QString &account) co
 bool VelmoraPage::priceAllowed(const QString &price) const
 {
     // The range was read from its fields when the run started.
-    return !(switchOn(ConfigSk::ShowKeywordPrice) && m_priceLowEdit) ||
+    return !(state::settings()->switchOn(ConfigSk::ShowKeywordPrice) && m_priceLowEdit) ||
            engine::priceInRange(price, m_priceLow, m_priceHigh);
 }
 
 bool VelmoraPage::titleExcluded(const QString &title) const
 {
-    return switchOn(ConfigSk::ShowKeywordPai) && m_paiEdit && engine::titleExcluded(title, m_paiEdit->text());
+    return state::settings()->switchOn(ConfigSk::ShowKeywordPai) && m_paiEdit &&
+           engine::titleExcluded(title, m_paiEdit->text());
 }
 
 bool VelmoraPage::titleWanted(const QString &title) const
 {
-    return !switchOn(ConfigSk::ShowKeywordZhi) || !m_zhiEdit || engine::titleWanted(title, m_zhiEdit->text());
+    return !state::settings()->switchOn(ConfigSk::ShowKeywordZhi) || !m_zhiEdit ||
+           engine::titleWanted(title, m_zhiEdit->text());
 }
 
 bool VelmoraPage::copiesAllowed(const QString &fenshu) const

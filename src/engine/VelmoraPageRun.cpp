@@ -9,35 +9,12 @@
 #include "engine/ListingRules.h"
 #include "engine/PageScraper.h"
 #include "engine/VelmoraPage.h"
+#include "state/AppState.h"
 #include "ui/MessageDialogs.h"
 
 #include <QCheckBox>
 #include <QDebug>
 #include <QLineEdit>
-
-namespace {
-
-QString text(const char *utf8)
-{
-    return QString::fromUtf8(utf8);
-}
-
-const ConfigSk *settings()
-{
-    return ConfigSk::instance();
-}
-
-bool switchOn(ConfigSk::Key key)
-{
-    return settings()->intValue(key) == 1;
-}
-
-int currentDirType()
-{
-    return settings()->intValue(ConfigSk::DirType);
-}
-
-} // namespace
 
 void VelmoraPage::slotSendPostWeb(QMap<QString, CPostWeb *> clients)
 {
@@ -53,12 +30,12 @@ void VelmoraPage::slotStartShenQing()
         qDebug() << "start_ignored_run_active";
         return;
     }
-    if (switchOn(ConfigSk::ShowKeywordPrice) && m_priceLowEdit && m_priceHighEdit) {
+    if (state::settings()->switchOn(ConfigSk::ShowKeywordPrice) && m_priceLowEdit && m_priceHighEdit) {
         const int low = engine::readNumber(m_priceLowEdit->text());
         const int high = engine::readNumber(m_priceHighEdit->text());
         if (low >= high) {
-            msg::showChoice(msg::Icon::Information, text(engine::texts::kPrompt),
-                            text(engine::texts::kPriceRangeWrong), {text(engine::texts::kOk)});
+            msg::showChoice(msg::Icon::Information, engine::texts::prompt(), engine::texts::priceRangeWrong(),
+                            {engine::texts::ok()});
             return;
         }
         m_priceLow = low;
@@ -69,9 +46,9 @@ void VelmoraPage::slotStartShenQing()
 
 void VelmoraPage::slotPauseShenQing()
 {
-    const int answer = msg::showChoice(msg::Icon::Question, text(engine::texts::kPrompt),
-                                       text(engine::texts::kPauseQuestion),
-                                       {text(engine::texts::kOk), text(engine::texts::kCancel)});
+    const int answer =
+        msg::showChoice(msg::Icon::Question, engine::texts::prompt(), engine::texts::pauseQuestion(),
+                        {engine::texts::ok(), engine::texts::cancel()});
     if (answer != 0)
         return;
     m_run->pause();
@@ -79,13 +56,13 @@ void VelmoraPage::slotPauseShenQing()
 
 QString VelmoraPage::listingAddress() const
 {
-    return engine::listingUrl(settings()->siteRoot(), m_fenleistr, m_paixu_type, m_shouyeurl,
-                              currentDirType());
+    return engine::listingUrl(state::settings()->siteRoot(), m_fenleistr, m_paixu_type, m_shouyeurl,
+                              state::settings()->dirType());
 }
 
 bool VelmoraPage::detectBoxTicked(const QCheckBox *box) const
 {
-    return switchOn(ConfigSk::ShowEnumall) && box && box->isChecked();
+    return state::settings()->switchOn(ConfigSk::ShowEnumall) && box && box->isChecked();
 }
 
 QString VelmoraPage::keywordText() const

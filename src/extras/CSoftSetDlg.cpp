@@ -17,21 +17,20 @@
 
 namespace {
 
-const char kNote[] = "<font color='red' size=3><B>注意:配置生效请按确定按钮。</B></font>";
 const char kGroupStyle[] = "QGroupBox{color: rgb(0,128,0);font-weight:bold; }";
 
-QGroupBox *boldGroup(const char *title)
+QGroupBox *boldGroup(const QString &title)
 {
-    auto *group = new QGroupBox(QString::fromUtf8(title));
+    auto *group = new QGroupBox(title);
     QFont font = group->font();
     font.setBold(true);
     group->setFont(font);
     return group;
 }
 
-QCheckBox *checkBox(const char *text, const char *name)
+QCheckBox *checkBox(const QString &text, const char *name)
 {
-    auto *box = new QCheckBox(QString::fromUtf8(text));
+    auto *box = new QCheckBox(text);
     box->setObjectName(QString::fromLatin1(name));
     return box;
 }
@@ -63,7 +62,8 @@ CSoftSetDlg::CSoftSetDlg(QWidget *parent) : QDialog(parent)
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     setStyleSheet(QString::fromUtf8(kGroupStyle));
 
-    auto *note = new QLabel(QString::fromUtf8(kNote));
+    auto *note =
+        new QLabel(QStringLiteral("<font color='red' size=3><B>注意:配置生效请按确定按钮。</B></font>"));
     m_sureButton = new QPushButton(QStringLiteral("确定"));
     msg::setDialogButtonStyle(m_sureButton, QSize(75, 25));
     connect(m_sureButton, &QPushButton::clicked, this, &CSoftSetDlg::slotSureClick);
@@ -75,7 +75,7 @@ CSoftSetDlg::CSoftSetDlg(QWidget *parent) : QDialog(parent)
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(note, 0, Qt::AlignHCenter);
     layout->addWidget(buildPauseGroup());
-    if (ConfigSk::instance()->intValue(ConfigSk::ShowYsq) == 1)
+    if (ConfigSk::instance()->switchOn(ConfigSk::ShowYsq))
         layout->addWidget(buildYsqGroup());
     layout->addWidget(buildLoginGroup());
     layout->addLayout(buttonRow);
@@ -95,7 +95,7 @@ QWidget *CSoftSetDlg::buildPauseGroup()
     m_pauseCombo->setEditable(true);
     m_pauseCombo->addItems(soft_set::pauseItems());
 
-    QGroupBox *group = boldGroup("申请间隔秒数");
+    QGroupBox *group = boldGroup(QStringLiteral("申请间隔秒数"));
     auto *row = new QHBoxLayout(group);
     row->addWidget(new QLabel(QStringLiteral("间隔秒数：")));
     row->addWidget(m_pauseCombo);
@@ -105,8 +105,8 @@ QWidget *CSoftSetDlg::buildPauseGroup()
 
 QWidget *CSoftSetDlg::buildYsqGroup()
 {
-    m_ysqCheck = checkBox("排除已申请商品", "ysqCheck");
-    QGroupBox *group = boldGroup("已申请商品是否排除");
+    m_ysqCheck = checkBox(QStringLiteral("排除已申请商品"), "ysqCheck");
+    QGroupBox *group = boldGroup(QStringLiteral("已申请商品是否排除"));
     auto *row = new QHBoxLayout(group);
     row->addWidget(m_ysqCheck);
     row->addStretch();
@@ -119,13 +119,13 @@ QWidget *CSoftSetDlg::buildLoginGroup()
     m_taoUserEdit = lineEdit("taoUserEdit");
     m_passwdEdit = lineEdit("passwdEdit");
     m_passwdEdit->setEchoMode(QLineEdit::Password);
-    m_saveInfoCheck = checkBox("保存信息", "saveInfoCheck");
-    m_showShenqingCheck = checkBox("显示申请画面", "showShenqingCheck");
-    m_showPasswdCheck = checkBox("密码显示星号", "showPasswdCheck");
-    m_shouLoginCheck = checkBox("手动登录Velmora", "shouLoginCheck");
-    m_kuaijieLoginCheck = checkBox("快捷登录Velmora", "kuaijieLoginCheck");
+    m_saveInfoCheck = checkBox(QStringLiteral("保存信息"), "saveInfoCheck");
+    m_showShenqingCheck = checkBox(QStringLiteral("显示申请画面"), "showShenqingCheck");
+    m_showPasswdCheck = checkBox(QStringLiteral("密码显示星号"), "showPasswdCheck");
+    m_shouLoginCheck = checkBox(QStringLiteral("手动登录Velmora"), "shouLoginCheck");
+    m_kuaijieLoginCheck = checkBox(QStringLiteral("快捷登录Velmora"), "kuaijieLoginCheck");
 
-    QGroupBox *group = boldGroup("保存Velmora登录设置");
+    QGroupBox *group = boldGroup(QStringLiteral("保存Velmora登录设置"));
     auto *grid = new QGridLayout(group);
     grid->addWidget(new QLabel(QStringLiteral("用户名：")), 0, 0);
     grid->addWidget(m_userEdit, 0, 1);

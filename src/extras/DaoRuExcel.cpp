@@ -31,7 +31,7 @@ DaoRuExcel::DaoRuExcel(QWidget *parent) : QWidget(parent)
     auto *importButton = new QPushButton(QStringLiteral("导入"), box);
     msg::setDialogButtonStyle(importButton, QSize(65, 25));
     m_onlyBox = new QCheckBox(QStringLiteral("仅申请excel"), box);
-    m_onlyBox->setChecked(ConfigSk::instance()->intValue(ConfigSk::DaoruExcelZhi) == 1);
+    m_onlyBox->setChecked(ConfigSk::instance()->switchOn(ConfigSk::DaoruExcelZhi));
     auto *buttonRow = new QHBoxLayout;
     buttonRow->addWidget(importButton);
     buttonRow->addWidget(m_onlyBox);

@@ -80,7 +80,7 @@ CJiangX::CJiangX(QWidget *parent) : QDialog(parent)
 
     m_saveCheck->setFocus();
     const ConfigSk *settings = ConfigSk::instance();
-    if (settings->intValue(ConfigSk::MailSave) == 1) {
+    if (settings->switchOn(ConfigSk::MailSave)) {
         m_addressEdit->setText(settings->text(ConfigSk::MailAddress));
         m_passwdEdit->setText(settings->text(ConfigSk::MailPasswd));
         m_saveCheck->setChecked(true);

@@ -38,6 +38,11 @@ FetchedPage classifyFetchedPage(const QString &html)
     return FetchedPage::None;
 }
 
+bool showsLogin(FetchedPage page)
+{
+    return page == FetchedPage::PassedList || page == FetchedPage::LoggedIn || page == FetchedPage::WaitList;
+}
+
 int periodMs(int seconds)
 {
     const int limit = INT_MAX / 1000;

@@ -24,6 +24,13 @@ enum class FetchedPage {
 
 FetchedPage classifyFetchedPage(const QString &html);
 
+// Whether a page of this kind shows that the account is logged in: the
+// logout link, and the member pages (passed list, coupon box) that the site
+// serves only to a logged-in account. A period's load can replace the page
+// that follows the login form's submission; the passed list it lands on then
+// is the first proof of the login.
+bool showsLogin(FetchedPage page);
+
 // Login forms the fetcher fills and submits in one period; a form that keeps
 // coming back after that waits for the next period.
 constexpr int kLoginTriesPerPeriod = 3;

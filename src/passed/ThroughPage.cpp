@@ -21,11 +21,6 @@ const char kHeaderStyle[] = "QHeaderView::section {background-color:rgb(169,208,
                             "black;font-weight:bold;color:rgb(40,40,40);}";
 const int kLinkColumn = 2;
 
-bool settingOn(ConfigSk::Key key)
-{
-    return ConfigSk::instance()->intValue(key) == 1;
-}
-
 void storeBox(ConfigSk::Key key, int state)
 {
     ConfigSk::instance()->store(key, state == Qt::Checked ? 1 : 0);
@@ -36,12 +31,12 @@ void storeBox(ConfigSk::Key key, int state)
 ThroughPage::ThroughPage(QWidget *parent) : QWidget(parent), m_beeper(platform::beep)
 {
     m_fetchBox = new QCheckBox(QStringLiteral("是否获取已通过的待提交商品"));
-    m_fetchBox->setChecked(settingOn(ConfigSk::RunDlqNum));
+    m_fetchBox->setChecked(ConfigSk::instance()->switchOn(ConfigSk::RunDlqNum));
     m_intervalEdit = new QLineEdit(QString::number(ConfigSk::instance()->intValue(ConfigSk::RunSeconds)));
     m_popupBox = new QCheckBox(QStringLiteral("是否弹出已通过待提交商品对话框"));
-    m_popupBox->setChecked(settingOn(ConfigSk::RunDlqTishi));
+    m_popupBox->setChecked(ConfigSk::instance()->switchOn(ConfigSk::RunDlqTishi));
     m_soundBox = new QCheckBox(QStringLiteral("是否发出已通过待提交商品提示音"));
-    m_soundBox->setChecked(settingOn(ConfigSk::RunDlqSound));
+    m_soundBox->setChecked(ConfigSk::instance()->switchOn(ConfigSk::RunDlqSound));
     buildTable();
 
     auto *fetchRow = new QHBoxLayout;

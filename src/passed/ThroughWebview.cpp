@@ -22,7 +22,7 @@ const int kSecondClickMs = 500;
 
 bool fetchingOn()
 {
-    return ConfigSk::instance()->intValue(ConfigSk::RunDlqNum) == 1;
+    return ConfigSk::instance()->switchOn(ConfigSk::RunDlqNum);
 }
 
 } // namespace
@@ -72,7 +72,12 @@ void ThroughWebview::slotFinishWeb(bool isFinish)
         return;
     }
     const QString html = view->page()->mainFrame()->toHtml();
-    switch (passed::classifyFetchedPage(html)) {
+    const passed::FetchedPage page = passed::classifyFetchedPage(html);
+    if (passed::showsLogin(page) && !loginReported) {
+        loginReported = true;
+        emit sigLoginSucess(username, passwd);
+    }
+    switch (page) {
     case passed::FetchedPage::LoginForm:
         submitLoginForm();
         break;
@@ -83,11 +88,7 @@ void ThroughWebview::slotFinishWeb(bool isFinish)
         if (fetchingOn())
             emit sigSucessThroughSource(username, html);
         break;
-    case passed::FetchedPage::LoggedIn:
-        if (loginReported)
-            break;
-        loginReported = true;
-        emit sigLoginSucess(username, passwd);
+    case passed::FetchedPage::LoggedIn: // reported above
         break;
     case passed::FetchedPage::WaitList:
         scanWaitList(html);

@@ -4,9 +4,10 @@
 // from then on reloads the account's passed list every period while
 // fetching is on. Every page that finishes loading is classified: the login
 // form is filled and submitted, a passed list is handed over (at most once
-// per period), the logout link reports the login (once), and the coupon box
-// without passed rows starts a scan of the member wait-list pages, whose
-// products go into the already-applied list.
+// per period), and the coupon box without passed rows starts a scan of the
+// member wait-list pages, whose products go into the already-applied list.
+// The logout link, a passed list or the coupon box (pages the site serves
+// only to a logged-in account) report the login, once.
 //
 // A fetcher and its page live until the process ends; nothing deletes one.
 // GUI thread only.

@@ -23,6 +23,16 @@ QString computerName();                   // empty when it cannot be read
 quint32 processId();
 quint32 currentThreadId();
 
+// ---- network -------------------------------------------------------------------
+// Switches Nagle's algorithm off (TCP_NODELAY) on every open TCP connection of
+// the process whose peer port is peerPort, so that a small write leaves at
+// once instead of waiting for the acknowledgement of the previous one.
+// Returns the number of connections it set. Qt's network access manager
+// offers no socket options; a request that goes out as two writes (headers,
+// then body) on a connection with Nagle on waits for the server's delayed
+// acknowledgement of the headers before the body leaves.
+int disableNagleOnConnections(quint16 peerPort);
+
 // ---- single instance ----------------------------------------------------------
 // A named guard that is released when its process ends, however it ends.
 class SingleInstanceGuard

@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QPushButton>
 
+#include <utility>
+
 namespace state {
 
 namespace {
@@ -19,6 +21,8 @@ struct AppState
     QPointer<QLabel> singleLoginStatus;
     QPointer<QLabel> multiLoginStatus;
     int successCount = 0;
+    int finishedLoads = 0;
+    DialogAnswerHook answerHook;
 };
 
 AppState &home()
@@ -90,6 +94,21 @@ QLabel *loginStatusLabel(LoginPanel panel)
 int countSuccess()
 {
     return ++home().successCount;
+}
+
+int countFinishedLoad()
+{
+    return ++home().finishedLoads;
+}
+
+const DialogAnswerHook &dialogAnswerHook()
+{
+    return home().answerHook;
+}
+
+void setDialogAnswerHook(DialogAnswerHook hook)
+{
+    home().answerHook = std::move(hook);
 }
 
 } // namespace state

@@ -6,15 +6,20 @@
 //   - the stop request of the apply run,
 //   - the start and pause buttons of the apply control panel,
 //   - the status labels of the single and multi login panels,
-//   - the number of successful applications of this process.
+//   - the number of successful applications of this process,
+//   - the number of finished page loads of the account web clients,
+//   - the answer hook of the message dialogs (set by tests only).
 // The main window fills it in start-up order: settings holder, database,
 // then the panels register their buttons and labels as they are built.
 // Until a button or label is registered (or after it is gone) the functions
 // that use it do nothing or return null. GUI thread only.
 
+#include <functional>
+
 class ConfigSk;
 class QLabel;
 class QPushButton;
+class QString;
 class QStringList;
 
 namespace state {
@@ -43,5 +48,17 @@ QLabel *loginStatusLabel(LoginPanel panel);
 
 // Counts one more successful application and returns the new count.
 int countSuccess();
+
+// Counts one more finished page load of any account's web client (the debug
+// log numbers them) and returns the new count.
+int countFinishedLoad();
+
+// When set, the modal message routines (ui/MessageDialogs) do not show a box:
+// the hook gets the caption, the text and the button texts and returns the
+// answer. Set by tests through msg::setAnswerHook; empty in the program.
+using DialogAnswerHook =
+    std::function<int(const QString &caption, const QString &text, const QStringList &buttons)>;
+const DialogAnswerHook &dialogAnswerHook();
+void setDialogAnswerHook(DialogAnswerHook hook);
 
 } // namespace state

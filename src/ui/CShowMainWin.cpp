@@ -101,9 +101,9 @@ CShowMainWin::CShowMainWin(QWidget *parent, const QString &appDir)
     if (!m_files.installed)
         db::grantProgramFolderAccess(m_files.programDir);
     if (!db::start(m_files.programDir)) {
-        qDebug().noquote() << startup_texts::databaseMissingLog();
-        msg::showMessage(startup_texts::caption(),
-                         startup_texts::databaseFailureMessage(settings->siteSupport()), this);
+        qDebug().noquote() << config::texts::databaseMissingLog();
+        msg::showMessage(config::texts::caption(),
+                         config::texts::databaseFailureMessage(settings->siteSupport()), this);
         app::endProcess(-1);
     }
     db::removeOldResults();
@@ -116,11 +116,11 @@ ConfigSk *CShowMainWin::openSettings(const QString &appDir)
 {
     auto *settings = new ConfigSk(nullptr, appDir);
     if (!settings->fileFound()) {
-        qDebug().noquote() << startup_texts::missingSettingsLog();
+        qDebug().noquote() << config::texts::missingSettingsLog();
         // The file is missing, so the support number can only be the built-in one.
         msg::showMessage(
-            startup_texts::caption(),
-            startup_texts::missingSettingsMessage(ConfigSk::defaultValue(ConfigSk::SiteSupport).toString()),
+            config::texts::caption(),
+            config::texts::missingSettingsMessage(ConfigSk::defaultValue(ConfigSk::SiteSupport).toString()),
             nullptr);
         app::endProcess(-1);
     }
@@ -149,9 +149,9 @@ void CShowMainWin::buildContent()
     m_danUserLogin = new DanUserLogin(this);
     m_shenQingPage = new ShenQingPage(this);
     m_duoUserLogin = new DuoUserLogin(this);
-    if (settings->intValue(ConfigSk::DaoruExcel) == 1)
+    if (settings->switchOn(ConfigSk::DaoruExcel))
         m_excelPanel = new DaoRuExcel(this);
-    if (settings->intValue(ConfigSk::ShowShenqing) == 1)
+    if (settings->switchOn(ConfigSk::ShowShenqing))
         m_manualLoginPanel = new ShouSureLogin(this);
     connectPages(m_danUserLogin, m_duoUserLogin, m_shenQingPage, m_trialPage, m_passedPage);
 
@@ -278,9 +278,9 @@ void CShowMainWin::slotFindFtpFinishUpdate(bool isUpdate)
     // Cancelled rather than hidden: a dialog not shown yet would otherwise
     // show itself over the message once its delay has passed.
     m_updateProgress->cancel();
-    msg::showMessage(startup_texts::caption(),
+    msg::showMessage(config::texts::caption(),
                      updater.check == app::UpdaterCheck::Unsafe
-                         ? startup_texts::updaterUnsafeMessage()
-                         : startup_texts::updaterMissingMessage(ConfigSk::instance()->siteSupport()),
+                         ? config::texts::updaterUnsafeMessage()
+                         : config::texts::updaterMissingMessage(ConfigSk::instance()->siteSupport()),
                      this);
 }

@@ -12,12 +12,6 @@
 namespace msg {
 namespace {
 
-AnswerHook &answerHook()
-{
-    static AnswerHook hook;
-    return hook;
-}
-
 const char kStyle[] = "background-color:white";
 
 QMessageBox *buildMessageBox(const QString &caption, const QString &text, QWidget *parent)
@@ -56,13 +50,13 @@ void armAutoClose(QMessageBox *box)
 
 void setAnswerHook(AnswerHook hook)
 {
-    answerHook() = std::move(hook);
+    state::setDialogAnswerHook(std::move(hook));
 }
 
 int showMessage(const QString &caption, const QString &text, QWidget *parent)
 {
-    if (answerHook())
-        return answerHook()(caption, text, {QStringLiteral("确定")});
+    if (state::dialogAnswerHook())
+        return state::dialogAnswerHook()(caption, text, {QStringLiteral("确定")});
     QMessageBox *box = buildMessageBox(caption, text, parent);
     armAutoClose(box);
     const int result = box->exec();
@@ -80,8 +74,8 @@ void showMessageWindow(const QString &caption, const QString &text, QWidget *par
 
 int showChoice(Icon icon, const QString &caption, const QString &text, const QStringList &buttons)
 {
-    if (answerHook())
-        return answerHook()(caption, text, buttons);
+    if (state::dialogAnswerHook())
+        return state::dialogAnswerHook()(caption, text, buttons);
     QMessageBox box(static_cast<QMessageBox::Icon>(icon), caption, text, QMessageBox::NoButton, nullptr,
                     Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
     QList<QAbstractButton *> added;

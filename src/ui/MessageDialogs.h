@@ -3,10 +3,11 @@
 // window, a choice dialog and two small styling routines. Plain functions,
 // usable before the main window exists.
 
+#include "state/AppState.h"
+
 #include <QSize>
 #include <QString>
 #include <QStringList>
-#include <functional>
 
 class QWidget;
 
@@ -27,9 +28,9 @@ void setDialogButtonStyle(QWidget *button, const QSize &size);
 void setWindowBackground(QWidget *widget, int red, int green, int blue);
 
 // Test hook: when set, the modal routines do not show a box; the hook gets
-// the caption, the text and the button texts and returns the answer.
-using AnswerHook =
-    std::function<int(const QString &caption, const QString &text, const QStringList &buttons)>;
+// the caption, the text and the button texts and returns the answer. It is
+// kept in the state home (state::dialogAnswerHook).
+using AnswerHook = state::DialogAnswerHook;
 void setAnswerHook(AnswerHook hook);
 
 } // namespace msg

@@ -1,19 +1,9 @@
 #include "support/SiteFixture.h"
 
-#include "config/ConfigSk.h"
-#include "config/Database.h"
-#include "ui/MessageDialogs.h"
-
-#include <QDir>
 #include <QLabel>
 #include <QWidget>
 
 namespace testsupport {
-
-QString Dialog::joined() const
-{
-    return caption + QLatin1Char('|') + text + QLatin1Char('|') + buttons.join(QLatin1Char(','));
-}
 
 SiteFixture::SiteFixture() = default;
 
@@ -24,30 +14,17 @@ SiteFixture::~SiteFixture()
 
 bool SiteFixture::start(bool withDatabase, bool chdir)
 {
-    if (m_site.start() == 0 || !m_appDir.isValid())
+    if (m_site.start() == 0)
         return false;
-    if (chdir && !QDir::setCurrent(m_appDir.path()))
-        return false;
-    if (!m_site.writeSettings(m_appDir.filePath(QStringLiteral("kestrov.xdv"))))
-        return false;
-    m_config = new ConfigSk(nullptr, m_appDir.path());
-    m_config->load();
-    if (withDatabase && !db::start(m_appDir.path()))
-        return false;
-    msg::setAnswerHook([this](const QString &caption, const QString &text, const QStringList &buttons) {
-        m_dialogs << Dialog{caption, text, buttons};
-        return 0;
-    });
-    return true;
+    return m_program.startWith([this](const QString &path) { return m_site.writeSettings(path); },
+                               withDatabase, chdir);
 }
 
 void SiteFixture::stop()
 {
-    if (!m_config)
+    if (!m_program.config())
         return;
-    msg::setAnswerHook(nullptr);
-    delete m_config;
-    m_config = nullptr;
+    m_program.stop();
     m_site.stop();
 }
 
@@ -55,15 +32,7 @@ void SiteFixture::reset()
 {
     m_site.clearFaults();
     m_site.clearRequestLog();
-    m_dialogs.clear();
-}
-
-QStringList SiteFixture::dialogTexts() const
-{
-    QStringList texts;
-    for (const Dialog &dialog : m_dialogs)
-        texts << dialog.joined();
-    return texts;
+    m_program.dialogs().clear();
 }
 
 QStringList SiteFixture::listingRequests() const

@@ -5,6 +5,7 @@
 // queries the tests ask of the site.
 
 #include "SimSite.h"
+#include "support/ProgramFixture.h"
 
 #include <QList>
 #include <QString>
@@ -15,15 +16,6 @@ class ConfigSk;
 class QWidget;
 
 namespace testsupport {
-
-// One message dialog as the program asked for it.
-struct Dialog
-{
-    QString caption, text;
-    QStringList buttons;
-    // caption|text|button,button
-    QString joined() const;
-};
 
 class SiteFixture
 {
@@ -45,11 +37,13 @@ public:
 
     sim::SimSite &site() { return m_site; }
     const sim::SimSite &site() const { return m_site; }
-    QString appDir() const { return m_appDir.path(); }
-    ConfigSk *config() const { return m_config; }
-    QList<Dialog> &dialogs() { return m_dialogs; }
+    QString appDir() const { return m_program.appDir(); }
+    ConfigSk *config() const { return m_program.config(); }
+    QList<Dialog> &dialogs() { return m_program.dialogs(); }
     // The recorded dialogs as caption|text|buttons.
-    QStringList dialogTexts() const;
+    QStringList dialogTexts() const { return m_program.dialogTexts(); }
+    // The button index every recorded dialog answers with (0 at start).
+    void setAnswer(int answer) { m_program.setAnswer(answer); }
 
     // The GET targets of listing pages, in request order.
     QStringList listingRequests() const;
@@ -58,9 +52,7 @@ public:
 
 private:
     sim::SimSite m_site;
-    QTemporaryDir m_appDir;
-    ConfigSk *m_config = nullptr;
-    QList<Dialog> m_dialogs;
+    ProgramFixture m_program;
 };
 
 // True for the targets of the four listing addresses.
