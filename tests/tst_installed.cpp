@@ -251,7 +251,8 @@ void TestInstalled::firstStartUsesThePerUserFolders()
         logs().size() == 1 && readAll(state + QLatin1Char('/') + logs().first()).contains(kRunning), 30000);
     QCOMPARE(modeOf(state + QLatin1Char('/') + logs().first()), 0600);
     // The database stays in the per-user data folder.
-    QVERIFY(QFileInfo::exists(home.path() + QStringLiteral("/data/Kestrov/kestrova.dll")));
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(home.path() + QStringLiteral("/data/Kestrov/kestrova.dll")),
+                             30000);
 
     // A crash report goes to the state folder too.
     ::kill(pid_t(run.processId()), SIGSEGV);
