@@ -2,10 +2,10 @@
 // The page templates of the simulated site, all in one place. "{{key}}"
 // marks where Pages.cpp inserts a value.
 //
-// The program reads pages as a web view serialises them, and serialisation
-// quotes every attribute. Listing items therefore sit in client-side
-// templates (script blocks of type text/html), whose text is kept as it was
-// sent; a small script copies them into the visible list.
+// Listing items are ordinary markup. Like the real site, some listing pages
+// quote their attributes and some do not, and the product-list comment that
+// ends the list of kinds 0 and 1 comes in two forms (two blanks or one
+// before 产品列表) on different listings.
 
 namespace sim {
 namespace tpl {
@@ -13,7 +13,7 @@ namespace tpl {
 inline constexpr char kPage[] = R"(<!DOCTYPE html>
 <html><head><meta charset="utf-8"><title>{{title}} - 试用中心</title>
 <style>body{font-family:sans-serif;margin:0}.site-header,.member-head{background:#e4393c;color:#fff;padding:8px 16px}
-.site-header a,.member-head a{color:#fff;margin-right:12px}.main{padding:16px}.goods-view li,.goods-view div{display:inline-block;width:220px;margin:6px;vertical-align:top}
+.site-header a,.member-head a{color:#fff;margin-right:12px}.main{padding:16px}.goods-view{padding:0}.goods-view li,.goods-view div,.prize-list-box div{display:inline-block;width:220px;margin:6px;vertical-align:top}
 .page{margin:0 4px}</style></head>
 <body>
 {{header}}
@@ -47,9 +47,8 @@ inline constexpr char kLoginFailed[] = R"(<div class="login-panel"><h2 class="lo
 inline constexpr char kLoginBoxError[] = R"(<div class="login-box-wrap" data-returl=""><div class="login-box">
 <p>登录超时，请重新登录。</p></div></div>)";
 
-// &#13; keeps a carriage return in the document, so the serialised page
-// holds the carriage return and line feed before the closing tag.
-inline constexpr char kEmptyLoginBox[] = "<div class=\"login-box-wrap\" data-returl=\"\">&#13;\n</div>";
+// The empty login box holds a raw carriage return and line feed.
+inline constexpr char kEmptyLoginBox[] = "<div class=\"login-box-wrap\" data-returl=\"\">\r\n</div>";
 
 inline constexpr char kHome[] =
     R"(<div class="home-banner"><h1>每天都有免费试用</h1><p>申请心仪的商品，通过后下单即可免费拿到。</p></div>
@@ -58,42 +57,41 @@ inline constexpr char kHome[] =
 <li><a href="/index6?shouye">最新上架</a></li></ul>)";
 
 inline constexpr char kListTry[] = R"(<h2 class="list-title">{{heading}}</h2>
-<div class="try-list"><div id="SDtry_product_list">
-<script type="text/html" class="goods-tpl">
-{{items}}</script>
-</div></div>
-<!-- E  产品列表 -->
-<div class="try_cutPage">{{pager}}</div>
-<ul class="goods-view"></ul>
-{{render}})";
+<div class="try-list"><ul class="goods-view" id="SDtry_product_list">
+{{items}}</ul></div>
+{{listEnd}}
+<div class="try_cutPage">{{pager}}</div>)";
+// The comment that ends the product list, as different listings write it.
+inline constexpr char kListEndTwoBlanks[] = "<!-- E  产品列表 -->";
+inline constexpr char kListEndOneBlank[] = "<!-- E 产品列表 -->";
 inline constexpr char kItemTry[] =
     "<li class=item data-productid={{id}} data-supplierid={{sid}}><a href=/free/product/detail/{{id}} "
     "target=_blank><span class=pic></span></a><p class=title>{{title}}</p><p class=info>￥{{price}} "
     "提供{{copies}}份 {{applicants}}人申请</p></li>\n";
+inline constexpr char kItemTryQuoted[] =
+    "<li class=\"item\" data-productid=\"{{id}}\" data-supplierid=\"{{sid}}\"><a "
+    "href=\"/free/product/detail/{{id}}\" target=\"_blank\"><span class=\"pic\"></span></a><p "
+    "class=\"title\">{{title}}</p><p class=\"info\">￥{{price}} 提供{{copies}}份 "
+    "{{applicants}}人申请</p></li>\n";
 
 inline constexpr char kListBoutique[] = R"(<div class="boutique"><h2 class="area-title">精品试用专区</h2>
-<script type="text/html" class="goods-tpl">
-{{items}}</script>
+<div class="goods-view">
+{{items}}</div>
 </div>
-<div class="try_cutPage">{{pager}}</div>
-<div class="goods-view"></div>
-{{render}})";
+<div class="try_cutPage">{{pager}}</div>)";
 inline constexpr char kListReward[] = R"(<h2 class="list-title">有奖试用</h2>
 <div class="prize-list-box clearfix">
-<script type="text/html" class="goods-tpl">
-{{items}}</script>
-</div>
-<div class="try_cutPage">{{pager}}</div>
-<div class="goods-view"></div>
-{{render}})";
+{{items}}</div>
+<div class="try_cutPage">{{pager}}</div>)";
 inline constexpr char kItemCard[] =
     "<div class={{kind}}><a href=/free/product/detail/{{id}} target=_blank><span class=pic></span>"
     "<p class=title>{{title}}</p></a><p class=info>￥{{price}} 提供{{copies}}份 "
     "{{applicants}}人申请</p></div>\n";
+inline constexpr char kItemCardQuoted[] =
+    "<div class=\"{{kind}}\"><a href=\"/free/product/detail/{{id}}\" target=\"_blank\"><span "
+    "class=\"pic\"></span><p class=\"title\">{{title}}</p></a><p class=\"info\">￥{{price}} "
+    "提供{{copies}}份 {{applicants}}人申请</p></div>\n";
 inline constexpr char kNoItems[] = "<p class=empty>暂无商品</p>\n";
-inline constexpr char kRender[] =
-    "<script>(function(){var t=document.querySelector('.goods-tpl'),v=document.querySelector('.goods-view');"
-    "if(t&&v)v.innerHTML=t.innerHTML;})();</script>";
 inline constexpr char kPageLink[] = R"(<a href="{{href}}" class="page">{{n}}</a>)";
 inline constexpr char kNextLink[] = R"(<a href="{{href}}" class="next">下一页</a>)";
 

@@ -70,17 +70,19 @@ QString pager(const ListingQuery &query, int page, int pageCount)
     return out;
 }
 
-QString listingItem(ListingQuery::Layout layout, const Product &p)
+QString listingItem(ListingQuery::Layout layout, const Product &p, bool quoted)
 {
     const char *kind = layout == ListingQuery::Layout::Reward ? "prize" : "goods";
     const bool card = layout == ListingQuery::Layout::Boutique || layout == ListingQuery::Layout::Reward;
-    return fill(card ? tpl::kItemCard : tpl::kItemTry, {{"kind", QString::fromLatin1(kind)},
-                                                        {"id", p.id},
-                                                        {"sid", QString::number(p.supplierId)},
-                                                        {"title", esc(p.title)},
-                                                        {"price", p.price},
-                                                        {"copies", QString::number(p.copies)},
-                                                        {"applicants", QString::number(p.applicants)}});
+    const char *tpl = card ? (quoted ? tpl::kItemCardQuoted : tpl::kItemCard)
+                           : (quoted ? tpl::kItemTryQuoted : tpl::kItemTry);
+    return fill(tpl, {{"kind", QString::fromLatin1(kind)},
+                      {"id", p.id},
+                      {"sid", QString::number(p.supplierId)},
+                      {"title", esc(p.title)},
+                      {"price", p.price},
+                      {"copies", QString::number(p.copies)},
+                      {"applicants", QString::number(p.applicants)}});
 }
 
 // The account's bindings as the detail page carries them: a JSON array in
@@ -157,12 +159,24 @@ QString home(const QString &account)
     return wrap(QStringLiteral("首页"), siteHeader(account, true), QString::fromUtf8(tpl::kHome));
 }
 
+ListingStyle listingStyle(const ListingQuery &query, int page)
+{
+    // Varies with the page and with the listing's own address, so that the
+    // pages of one listing and the first pages of different listings differ.
+    const int turn = page + int(query.base.size());
+    ListingStyle style;
+    style.quotedAttributes = turn % 3 != 0;
+    style.oneBlankEndMarker = turn % 2 != 0;
+    return style;
+}
+
 QString listing(const ListingQuery &query, const QList<Product> &items, int page, int pageCount,
                 bool withPager, const QString &account)
 {
+    const ListingStyle style = listingStyle(query, page);
     QString list;
     for (const Product &p : items)
-        list += listingItem(query.layout, p);
+        list += listingItem(query.layout, p, style.quotedAttributes);
     if (items.isEmpty())
         list = QString::fromUtf8(tpl::kNoItems);
     const char *layout = query.layout == ListingQuery::Layout::Boutique ? tpl::kListBoutique
@@ -170,10 +184,11 @@ QString listing(const ListingQuery &query, const QList<Product> &items, int page
                                                                         : tpl::kListTry;
     const QString heading =
         query.keyword.isEmpty() ? directoryName(query.dir) : QStringLiteral("搜索：") + esc(query.keyword);
+    const char *listEnd = style.oneBlankEndMarker ? tpl::kListEndOneBlank : tpl::kListEndTwoBlanks;
     const QString content = fill(layout, {{"heading", heading},
                                           {"items", list},
                                           {"pager", withPager ? pager(query, page, pageCount) : QString()},
-                                          {"render", QString::fromUtf8(tpl::kRender)}});
+                                          {"listEnd", QString::fromUtf8(listEnd)}});
     return wrap(directoryName(query.dir), siteHeader(account), content);
 }
 

@@ -31,6 +31,8 @@ QString loginFailed();
 QString loginBoxError();
 QString emptyLoginBox();
 QString home(const QString &account);
+ListingStyle listingStyle(const ListingQuery &query, int page);
+
 QString listing(const ListingQuery &query, const QList<Product> &items, int page, int pageCount,
                 bool withPager, const QString &account);
 QString detail(const Product &product, const QString &account, const QList<Binding> &bindings,

@@ -1,5 +1,6 @@
 #include "SimSite.h"
 
+#include "Pages.h"
 #include "SiteHandlers.h"
 #include "SiteServer.h"
 #include "SiteState.h"
@@ -149,6 +150,12 @@ QList<Product> SimSite::listingPage(const QString &target, int page) const
     return query ? m_state->listingPage(*query, page) : QList<Product>();
 }
 
+ListingStyle SimSite::listingStyle(const QString &target, int page) const
+{
+    const std::optional<ListingQuery> query = ListingQuery::fromTarget(target);
+    return query ? pages::listingStyle(*query, page) : ListingStyle();
+}
+
 int SimSite::pageCount(const QString &target) const
 {
     const auto query = ListingQuery::fromTarget(target);
@@ -173,6 +180,26 @@ void SimSite::setFault(Endpoint endpoint, const Fault &fault)
 void SimSite::clearFaults()
 {
     m_state->clearFaults();
+}
+
+void SimSite::setFailureMix(const FailureMix &mix)
+{
+    m_state->setFailureMix(mix);
+}
+
+FailureCounts SimSite::failureCounts() const
+{
+    return m_state->failureCounts();
+}
+
+void SimSite::setSessionDrop(int everyApplications)
+{
+    m_state->setSessionDrop(everyApplications);
+}
+
+int SimSite::sessionDrops() const
+{
+    return m_state->sessionDrops();
 }
 
 QList<LogEntry> SimSite::requestLog() const

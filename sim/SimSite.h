@@ -62,14 +62,26 @@ public:
     QList<Product> listing(const QString &target) const;
     QList<Product> listingPage(const QString &target, int page) const;
     int pageCount(const QString &target) const; // 0 when the target is no listing
+    // How a page of the listing is written; the default style when the
+    // target is no listing.
+    ListingStyle listingStyle(const QString &target, int page) const;
 
     // Applications and passed products.
     QList<Application> applications() const;
     bool markPassed(const QString &account, const QString &productId);
 
     // Faults, per endpoint; setting a fault replaces the endpoint's last one.
+    // clearFaults() also ends the failure mix and the session drops.
     void setFault(Endpoint endpoint, const Fault &fault);
     void clearFaults();
+    // A seeded share of an endpoint's answers fails (slow, empty, HTTP 500)
+    // wherever no fault is set for that endpoint.
+    void setFailureMix(const FailureMix &mix);
+    FailureCounts failureCounts() const;
+    // Each account's login ends after every everyApplications of its
+    // applications (0: never); sessionDrops() counts the ends so far.
+    void setSessionDrop(int everyApplications);
+    int sessionDrops() const;
 
     // Request log.
     QList<LogEntry> requestLog() const;

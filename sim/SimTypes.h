@@ -80,6 +80,26 @@ struct Fault
     int times = -1;             // answers affected; -1 until cleared
 };
 
+// A share of one endpoint's answers failing on their own: slow (the answer
+// leaves slowMs later), empty (200 without a body) or an HTTP 500 error
+// page, the three alike often. The failures are drawn from a generator
+// seeded with seed, so the same requests in the same order fail the same way.
+struct FailureMix
+{
+    Endpoint endpoint = Endpoint::Apply;
+    double fraction = 0; // 0 .. 1 of the answers
+    quint32 seed = 1;
+    int slowMs = 6500;
+};
+
+// How often the failures of a mix have struck so far.
+struct FailureCounts
+{
+    int slow = 0;
+    int empty = 0;
+    int serverError = 0;
+};
+
 struct LogEntry
 {
     qint64 ms = 0;   // since the site started
@@ -104,6 +124,15 @@ struct Application
     qint64 tbpkid = 0;
     qint64 ms = 0;
     bool passed = false;
+};
+
+// How one listing page is written: its items with quoted attributes or
+// without quotes, and which form of the product-list comment ends the list
+// (directories 0 and 1; the others end at their page links).
+struct ListingStyle
+{
+    bool quotedAttributes = true;
+    bool oneBlankEndMarker = false;
 };
 
 struct Options

@@ -171,6 +171,20 @@ ApplyAnswer SiteState::apply(const QString &account, const QString &productId, c
                              const QString &tbpkid)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
+    const ApplyAnswer answer = applyLocked(account, productId, md, tbpkid);
+    if (m_dropEvery > 0 && !account.isEmpty() && ++m_sinceDrop[account] >= m_dropEvery) {
+        // The site forgets the account's login; the answer above still holds.
+        m_sinceDrop.remove(account);
+        ++m_drops;
+        for (auto it = m_sessions.begin(); it != m_sessions.end();)
+            it = it.value() == account ? m_sessions.erase(it) : std::next(it);
+    }
+    return answer;
+}
+
+ApplyAnswer SiteState::applyLocked(const QString &account, const QString &productId, const QString &md,
+                                   const QString &tbpkid)
+{
     if (account.isEmpty())
         return {false, QStringLiteral("本次操作需要登录，请先登录"), QStringLiteral("-1")};
     const Product product = m_catalogue.product(productId);
@@ -234,6 +248,38 @@ void SiteState::clearFaults()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_faults.clear();
+    m_mix.reset();
+    m_mixCounts = FailureCounts();
+    m_dropEvery = 0;
+    m_drops = 0;
+    m_sinceDrop.clear();
+}
+
+void SiteState::setFailureMix(const FailureMix &mix)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_mix = mix;
+    m_mixDraws.seed(mix.seed);
+    m_mixCounts = FailureCounts();
+}
+
+FailureCounts SiteState::failureCounts() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_mixCounts;
+}
+
+void SiteState::setSessionDrop(int everyApplications)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_dropEvery = qMax(0, everyApplications);
+    m_sinceDrop.clear();
+}
+
+int SiteState::sessionDrops() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_drops;
 }
 
 Fault SiteState::takeFault(Endpoint endpoint)
@@ -241,10 +287,35 @@ Fault SiteState::takeFault(Endpoint endpoint)
     std::lock_guard<std::mutex> lock(m_mutex);
     const auto it = m_faults.find(endpoint);
     if (it == m_faults.end())
-        return Fault();
+        return mixFaultLocked(endpoint);
     const Fault fault = *it;
     if (it->times > 0 && --it->times == 0)
         m_faults.erase(it);
+    return fault;
+}
+
+Fault SiteState::mixFaultLocked(Endpoint endpoint)
+{
+    Fault fault;
+    if (!m_mix || m_mix->endpoint != endpoint)
+        return fault;
+    std::uniform_real_distribution<double> share(0.0, 1.0);
+    if (share(m_mixDraws) >= m_mix->fraction)
+        return fault;
+    switch (std::uniform_int_distribution<int>(0, 2)(m_mixDraws)) {
+    case 0:
+        fault.delayMs = m_mix->slowMs;
+        ++m_mixCounts.slow;
+        break;
+    case 1:
+        fault.emptyBody = true;
+        ++m_mixCounts.empty;
+        break;
+    default:
+        fault.httpStatus = 500;
+        ++m_mixCounts.serverError;
+        break;
+    }
     return fault;
 }
 

@@ -13,6 +13,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <optional>
+#include <random>
 
 namespace sim {
 
@@ -63,10 +64,18 @@ public:
     QList<Application> applications() const;
     bool markPassed(const QString &account, const QString &productId);
 
-    // Faults: take() hands out the fault for one answer and counts it down.
+    // Faults: take() hands out the fault for one answer and counts it down;
+    // without a set fault, the failure mix may strike. clearFaults() also
+    // ends the failure mix and the session drops.
     void setFault(Endpoint endpoint, const Fault &fault);
     void clearFaults();
     Fault takeFault(Endpoint endpoint);
+    void setFailureMix(const FailureMix &mix);
+    FailureCounts failureCounts() const;
+    // Every account's sessions end after each everyApplications applications
+    // of that account (0: never).
+    void setSessionDrop(int everyApplications);
+    int sessionDrops() const;
 
     // Request log.
     void log(const LogEntry &entry);
@@ -78,7 +87,11 @@ public:
     void setStopping();
 
 private:
-    qint64 msLocked() const; // elapsed time; the caller holds the lock
+    // The caller holds the lock.
+    qint64 msLocked() const; // elapsed time
+    ApplyAnswer applyLocked(const QString &account, const QString &productId, const QString &md,
+                            const QString &tbpkid);
+    Fault mixFaultLocked(Endpoint endpoint);
 
     mutable std::mutex m_mutex;
     std::condition_variable m_wake;
@@ -91,6 +104,12 @@ private:
     QHash<QString, QString> m_qqCodes;  // one-time code -> account
     QList<Application> m_applications;
     QMap<Endpoint, Fault> m_faults;
+    std::optional<FailureMix> m_mix;
+    std::mt19937 m_mixDraws;
+    FailureCounts m_mixCounts;
+    int m_dropEvery = 0;
+    int m_drops = 0;
+    QHash<QString, int> m_sinceDrop; // account -> applications since its last drop
     QList<LogEntry> m_log;
 };
 

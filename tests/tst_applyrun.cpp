@@ -11,6 +11,8 @@
 #include "config/ConfigSk.h"
 #include "config/Database.h"
 #include "engine/AppliedList.h"
+#include "engine/ApplyRules.h"
+#include "engine/ApplyRun.h"
 #include "engine/ResultsTable.h"
 #include "engine/ShenQingPage.h"
 #include "engine/VelmoraPage.h"
@@ -23,9 +25,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QTimer>
 #include <functional>
 #include <memory>
+#include <vector>
 
 using Settings = QMap<ConfigSk::Key, QVariant>;
 using Fields = QMap<QString, QString>; // object name → text; "box:NAME" ticks a box
@@ -78,8 +82,26 @@ private slots:
     void detectNewestEndsOnPause();
     void importedLinks_data();
     void importedLinks();
+    void failuresAreTriedAgain_data();
+    void failuresAreTriedAgain();
+    void reLoginAndRetryOnce_data();
+    void reLoginAndRetryOnce();
+    void runWithDroppedSessionsAndFailingAnswers();
 
 private:
+    // A client of its own for a site account with a binding of its own,
+    // logged in; null when the login did not succeed.
+    CPostWeb *ownClient(const QString &name);
+    struct Result
+    {
+        QString account;
+        QString productId;
+        QString status;
+        engine::ApplyOutcome outcome;
+    };
+    // Records every application result of the page's run.
+    static void recordResults(VelmoraPage *page, QList<Result> *results);
+
     std::unique_ptr<VelmoraPage> makePage(const QStringList &keys, const Settings &settings = {},
                                           const Fields &fields = {});
     QString freshProductLink();
@@ -91,6 +113,8 @@ private:
     std::unique_ptr<ShenQingPage> m_panel;
     QMap<QString, CPostWeb *> m_clients; // by client-map key
     int m_nextProduct = 0;
+    std::vector<std::unique_ptr<CPostWeb>> m_own;
+    int m_ownAccounts = 0;
 };
 
 void TestApplyRun::initTestCase()
@@ -139,6 +163,7 @@ void TestApplyRun::init()
 
 void TestApplyRun::cleanupTestCase()
 {
+    m_own.clear();
     m_panel.reset();
     m_fixture.stop();
 }
@@ -254,13 +279,13 @@ void TestApplyRun::statuses_data()
     QTest::addRow("errorcode -11") << alice << 1 << apply
                                    << body(R"({"errorcode":"-11","msg":"x","success":false})") << taken << 0
                                    << 1;
-    QTest::addRow("empty body") << alice << 1 << apply << empty << applied << 0 << 1;
-    QTest::addRow("error page") << alice << 1 << apply << notJson << applied << 0 << 1;
+    QTest::addRow("empty body") << alice << 1 << apply << empty << "网络错误" << 0 << 1;
+    QTest::addRow("error page") << alice << 1 << apply << notJson << "网络错误" << 0 << 1;
     QTest::addRow("truncated") << alice << 1 << apply << body(R"({"errorcode":"0","success":true,"msg":"ok)")
                                << applied << 0 << 1;
     QTest::addRow("huge msg") << alice << 1 << apply << body(R"({"success":false,"msg":")" + hugeMsg + "\"}")
                               << QString::fromLatin1(hugeMsg) << 0 << 1;
-    QTest::addRow("answer too late") << alice << 1 << apply << late << applied << 0 << 1;
+    QTest::addRow("answer too late") << alice << 1 << apply << late << "申请超时" << 0 << 1;
     QTest::addRow("detail without md") << alice << 1 << detail << noMd << applied << 0 << 0;
     QTest::addRow("detail without title, absurd numbers")
         << alice << 1 << detail
@@ -378,10 +403,11 @@ void TestApplyRun::lateDetailPage()
     slow.times = 1;
     m_site.setFault(sim::Endpoint::Detail, slow);
     m_site.clearRequestLog();
-    page->startPost(freshProductLink());
+    const QString late = freshProductLink();
+    page->startPost(late);
     QCOMPARE(m_fixture.requests(kApplyPath, QStringLiteral("POST")).size(), 0);
     QCOMPARE(labelText(page.get(), "currentProductLabel"),
-             QStringLiteral("<font color=red size=4>跳过    已申请</font>"));
+             QStringLiteral("<font color=red size=4>跳过 %1   申请超时</font>").arg(late.section('/', -1)));
 
     const QString next = freshProductLink();
     page->startPost(next);
@@ -428,11 +454,13 @@ void TestApplyRun::listingRunWithTwoAccounts()
     }
     QCOMPARE(labelText(page.get(), "pageTotalLabel"), QStringLiteral("一共采集到2页"));
     QCOMPARE(labelText(page.get(), "currentPageLabel"), QStringLiteral("当前采集第2页"));
+    // A run that ends by itself shows its end and counts, start on, pause off.
     QCOMPARE(labelText(page.get(), "applyStatusLabel"),
-             QStringLiteral("<font size=4 color='red'><B>采集完所有商品,程序停止</B></font>"));
-    // A run that ends by itself keeps its buttons.
-    QVERIFY(!m_panel->startButton()->isEnabled());
-    QVERIFY(m_panel->pauseButton()->isEnabled());
+             QStringLiteral("<font color='red' size=4><B>采集完所有商品,程序停止</B></font><br>"
+                            "<font color='red'>成功 %1　跳过 0　失败 0</font>")
+                 .arg(2 * products.size()));
+    QVERIFY(m_panel->startButton()->isEnabled());
+    QVERIFY(!m_panel->pauseButton()->isEnabled());
 
     // A pause after the run re-enables start and does not stop the next run.
     page->slotPauseShenQing();
@@ -443,6 +471,8 @@ void TestApplyRun::listingRunWithTwoAccounts()
     QCOMPARE(m_fixture.listingRequests(), (QStringList{"/free/rewardfree", "/free/rewardfree?pg=2"}));
     QCOMPARE(m_fixture.requests(kApplyPath, QStringLiteral("POST")).size(), 2 * products.size());
     QCOMPARE(table->rowCount(), 2 * products.size()); // the same products again: no new success
+    QVERIFY(labelText(page.get(), "applyStatusLabel")
+                .endsWith(QStringLiteral("成功 0　跳过 %1　失败 0</font>").arg(2 * products.size())));
 }
 
 void TestApplyRun::keywordSearch()
@@ -565,9 +595,228 @@ void TestApplyRun::importedLinks()
     }
     QVERIFY(m_fixture.dialogTexts().isEmpty());
     QCOMPARE(labelText(page.get(), "applyStatusLabel"),
-             QStringLiteral("<font color='red' size=4><B>所有商品已申请完成</B></font>"));
+             QStringLiteral("<font color='red' size=4><B>所有商品已申请完成</B></font><br>"
+                            "<font color='red'>成功 %1　跳过 0　失败 0</font>")
+                 .arg(links));
     QVERIFY(m_panel->startButton()->isEnabled());
-    QVERIFY(m_panel->pauseButton()->isEnabled());
+    QVERIFY(!m_panel->pauseButton()->isEnabled());
+}
+
+CPostWeb *TestApplyRun::ownClient(const QString &name)
+{
+    const qint64 tbpkid = 8100 + ++m_ownAccounts;
+    m_site.addAccount({name, name + QStringLiteral("-pw"), {{QStringLiteral("tb_") + name, tbpkid}}});
+    m_own.push_back(std::make_unique<CPostWeb>(nullptr, name, name + QStringLiteral("-pw")));
+    CPostWeb *client = m_own.back().get();
+    QSignalSpy success(client, &CPostWeb::sigLoginSucess);
+    if (!success.wait(15000))
+        return nullptr;
+    m_clients.insert(name + QStringLiteral("&&tb_") + name, client);
+    return client;
+}
+
+void TestApplyRun::recordResults(VelmoraPage *page, QList<Result> *results)
+{
+    connect(page->run(), &engine::ApplyRun::applicationResult, page,
+            [results](const QString &account, const QString &productId, const QString &status,
+                      engine::ApplyOutcome outcome) {
+                results->append({account, productId, status, outcome});
+            });
+}
+
+void TestApplyRun::failuresAreTriedAgain_data()
+{
+    QTest::addColumn<int>("endpoint");
+    QTest::addColumn<sim::Fault>("fault");
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<int>("posts"); // of the failing try
+
+    sim::Fault late;
+    late.delayMs = 6500;
+    sim::Fault serverError;
+    serverError.httpStatus = 500;
+    sim::Fault empty;
+    empty.emptyBody = true;
+    sim::Fault badGateway;
+    badGateway.httpStatus = 502;
+    sim::Fault slowPage;
+    slowPage.delayMs = 8500;
+    sim::Fault homePage;
+    homePage.body = QByteArray("<html><body><a href=\"/\" class=\"active\">首页</a></body></html>");
+    QTest::addRow("answer too late") << int(sim::Endpoint::Apply) << late << "申请超时" << 1;
+    QTest::addRow("HTTP 500 answer") << int(sim::Endpoint::Apply) << serverError << "网络错误" << 1;
+    QTest::addRow("empty answer") << int(sim::Endpoint::Apply) << empty << "网络错误" << 1;
+    QTest::addRow("detail page HTTP 502") << int(sim::Endpoint::Detail) << badGateway << "网络错误" << 0;
+    QTest::addRow("detail page too late") << int(sim::Endpoint::Detail) << slowPage << "申请超时" << 0;
+    // The home page where the detail page should be: not read as a detail
+    // page without an application on offer.
+    QTest::addRow("home page instead of the detail page")
+        << int(sim::Endpoint::Detail) << homePage << "网络错误" << 0;
+    sim::Fault noMd;
+    noMd.dropMarker = QStringLiteral("data-md=");
+    QTest::addRow("detail page without md") << int(sim::Endpoint::Detail) << noMd << "已申请" << 0;
+}
+
+void TestApplyRun::failuresAreTriedAgain()
+{
+    QFETCH(int, endpoint);
+    QFETCH(sim::Fault, fault);
+    QFETCH(QString, status);
+    QFETCH(int, posts);
+    auto page = makePage({"demo01&&tb_alice"}, {{ConfigSk::ShowYsq, 1}, {ConfigSk::YsqRun, 1}});
+    QList<Result> results;
+    recordResults(page.get(), &results);
+    const QString link = freshProductLink();
+    const QString id = link.section('/', -1);
+    fault.times = 1;
+    m_site.setFault(sim::Endpoint(endpoint), fault);
+    page->startPost(link);
+
+    QCOMPARE(m_fixture.requests(kApplyPath, QStringLiteral("POST")).size(), posts);
+    QCOMPARE(results.size(), 1);
+    QCOMPARE(results.first().status, status);
+    const bool failed = status != QStringLiteral("已申请");
+    QCOMPARE(results.first().outcome, failed ? engine::ApplyOutcome::Failed : engine::ApplyOutcome::Skipped);
+    QCOMPARE(engine::appliedList().contains(QStringLiteral("demo01&&") + link), !failed);
+    QCOMPARE(page->resultsTable()->rowCount(), 0);
+    if (!failed)
+        return;
+
+    // The next pass tries the product again.
+    page->startPost(link);
+    QCOMPARE(results.size(), 2);
+    QCOMPARE(results.last().productId, id);
+    QCOMPARE(results.last().account, QStringLiteral("demo01"));
+    // A slow answer reached the site, which counts the second one as a repeat.
+    QCOMPARE(results.last().outcome, fault.delayMs > 0 && endpoint == int(sim::Endpoint::Apply)
+                                         ? engine::ApplyOutcome::Skipped
+                                         : engine::ApplyOutcome::Success);
+    QVERIFY(engine::appliedList().contains(QStringLiteral("demo01&&") + link));
+}
+
+void TestApplyRun::reLoginAndRetryOnce_data()
+{
+    QTest::addColumn<bool>(
+        "loginFormPage"); // the detail page shows the login form (else the answer asks for a login)
+    QTest::addColumn<bool>("quickLogin");
+    QTest::addRow("answer asks for a login") << false << false;
+    QTest::addRow("detail page shows the login form") << true << false;
+    QTest::addRow("quick login: no re-login") << false << true;
+}
+
+void TestApplyRun::reLoginAndRetryOnce()
+{
+    QFETCH(bool, loginFormPage);
+    QFETCH(bool, quickLogin);
+    const QString name = QStringLiteral("relog%1").arg(m_ownAccounts);
+    QVERIFY(ownClient(name));
+    auto page = makePage({name + QStringLiteral("&&tb_") + name});
+    QList<Result> results;
+    recordResults(page.get(), &results);
+    page->startPost(freshProductLink());
+    QCOMPARE(results.size(), 1);
+    QCOMPARE(results.first().outcome, engine::ApplyOutcome::Success);
+
+    if (loginFormPage) {
+        sim::Fault form;
+        form.body = "<html><body><h2 class=\"index-list-title\">账户登录</h2><form><input id=account><input "
+                    "id=password type=password></form></body></html>";
+        form.times = 1;
+        m_site.setFault(sim::Endpoint::Detail, form);
+    } else {
+        m_site.setSessionDrop(1);
+        page->startPost(freshProductLink()); // succeeds; the site then forgets the login
+        QCOMPARE(results.last().outcome, engine::ApplyOutcome::Success);
+        m_site.setSessionDrop(0);
+    }
+    m_config->setInMemory(ConfigSk::ShowKuaijielogin, quickLogin ? 1 : 0);
+    m_site.clearRequestLog();
+    const QString link = freshProductLink();
+    page->startPost(link);
+    m_config->setInMemory(ConfigSk::ShowKuaijielogin, 0);
+
+    const Result last = results.last();
+    QCOMPARE(last.account, name);
+    QCOMPARE(last.productId, link.section('/', -1));
+    const int logins = m_fixture.requests(QStringLiteral("/user/dologin"), QStringLiteral("POST")).size();
+    if (quickLogin) {
+        QCOMPARE(last.status, QStringLiteral("本次操作需要登录"));
+        QCOMPARE(last.outcome, engine::ApplyOutcome::Failed);
+        QCOMPARE(logins, 0);
+        QCOMPARE(m_fixture.requests(kApplyPath, QStringLiteral("POST")).size(), 1);
+        return;
+    }
+    // One login of the client's own, then the application once more.
+    QVERIFY(logins >= 1);
+    QCOMPARE(last.status, QStringLiteral("申请成功"));
+    QCOMPARE(m_fixture.requests(kDetailPath).size(), 2);
+    QCOMPARE(m_fixture.requests(kApplyPath, QStringLiteral("POST")).size(), loginFormPage ? 1 : 2);
+    QCOMPARE(page->resultsTable()->rowCount(), results.size());
+}
+
+void TestApplyRun::runWithDroppedSessionsAndFailingAnswers()
+{
+    // Two accounts of their own, one listing page: every third application
+    // of an account ends its login, a fifth of the answers fail.
+    const QString first = QStringLiteral("soak%1").arg(m_ownAccounts);
+    QVERIFY(ownClient(first));
+    const QString second = QStringLiteral("soak%1").arg(m_ownAccounts);
+    QVERIFY(ownClient(second));
+    auto page = makePage({first + "&&tb_" + first, second + "&&tb_" + second},
+                         {{ConfigSk::DirType, 0}, {ConfigSk::ShowYsq, 1}, {ConfigSk::YsqRun, 1}},
+                         {{"fromPage", "2"}, {"toPage", "2"}});
+    QList<Result> results;
+    recordResults(page.get(), &results);
+    sim::FailureMix mix;
+    mix.fraction = 0.2;
+    mix.seed = 3;
+    m_site.setFailureMix(mix);
+    m_site.setSessionDrop(3);
+    page->slotStartShenQing();
+    const sim::FailureCounts struck = m_site.failureCounts();
+    QVERIFY(m_site.sessionDrops() >= 2);
+    m_site.clearFaults();
+
+    const QList<sim::Product> products = m_site.listingPage(QStringLiteral("/index6?try"), 2);
+    QCOMPARE(results.size(), 2 * products.size());
+    QSet<QPair<QString, QString>> onSite;
+    for (const sim::Application &a : m_site.applications())
+        onSite.insert({a.account, a.productId});
+    engine::RunTally tally;
+    int failed = 0;
+    for (int i = 0; i < results.size(); ++i) {
+        const Result &r = results.at(i);
+        QCOMPARE(r.productId, products.at(i / 2).id);
+        QCOMPARE(r.account, i % 2 == 0 ? first : second);
+        tally.add(r.outcome);
+        // Nothing counts as applied that the site does not have.
+        if (r.outcome == engine::ApplyOutcome::Success)
+            QVERIFY(onSite.contains({r.account, r.productId}));
+        if (r.outcome == engine::ApplyOutcome::Failed) {
+            ++failed;
+            QVERIFY(!engine::appliedList().contains(r.account + "&&" + m_site.productLink(r.productId)));
+        }
+        QVERIFY2(r.outcome != engine::ApplyOutcome::Skipped, qPrintable(r.status));
+    }
+    // A failing answer that came back from the site is tried again once the
+    // login is back; only the mix's own failures stay failed.
+    QVERIFY(struck.slow + struck.empty + struck.serverError > 0);
+    QVERIFY(failed > 0 && failed <= struck.slow + struck.empty + struck.serverError);
+    QCOMPARE(labelText(page.get(), "applyStatusLabel"),
+             QStringLiteral("<font color='red' size=4><B>本次申请结束</B></font><br>"
+                            "<font color='red'>成功 %1　跳过 %2　失败 %3</font>")
+                 .arg(tally.successes)
+                 .arg(tally.skipped)
+                 .arg(tally.failed));
+    QVERIFY(m_panel->startButton()->isEnabled());
+    QVERIFY(!m_panel->pauseButton()->isEnabled());
+
+    // The next run tries exactly the failed ones again.
+    results.clear();
+    page->slotStartShenQing();
+    QCOMPARE(results.size(), failed);
+    for (const Result &r : results)
+        QVERIFY2(r.outcome != engine::ApplyOutcome::Failed, qPrintable(r.status));
 }
 
 KESTROV_TEST_MAIN(TestApplyRun)

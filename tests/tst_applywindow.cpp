@@ -121,11 +121,15 @@ void TestApplyWindow::applyPauseAndStartAgain()
     QCOMPARE(table->rowCount(), 2 * products.size());
     for (int row = 0; row < table->rowCount(); ++row)
         QCOMPARE(table->item(row, ResultsTable::StatusColumn)->text(), QStringLiteral("申请成功"));
+    // The run ended by itself: its end with its counts, start on, pause off.
     QCOMPARE(trial->findChild<QLabel *>(QStringLiteral("applyStatusLabel"))->text(),
-             QStringLiteral("<font size=4 color='red'><B>采集完所有商品,程序停止</B></font>"));
+             QStringLiteral("<font color='red' size=4><B>采集完所有商品,程序停止</B></font><br>"
+                            "<font color='red'>成功 %1　跳过 %2　失败 0</font>")
+                 .arg(2 * products.size() - rowsAtPause)
+                 .arg(rowsAtPause));
     QCOMPARE(m_site.applications().size(), 2 * products.size());
-    QVERIFY(!controls->startButton()->isEnabled());
-    QVERIFY(controls->pauseButton()->isEnabled());
+    QVERIFY(controls->startButton()->isEnabled());
+    QVERIFY(!controls->pauseButton()->isEnabled());
 }
 
 KESTROV_TEST_MAIN(TestApplyWindow)

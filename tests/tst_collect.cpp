@@ -144,6 +144,10 @@ void TestCollect::pageRange_data()
                                  << false << 0;
     QTest::addRow("red envelope 1-1")
         << 0 << "/index6?try" << 1 << 1 << 3 << QStringList{"/index6?try&pg=1"} << false << 0;
+    // The pages of one listing end their product list with either form of
+    // the closing comment and quote their attributes or not.
+    QTest::addRow("red envelope 2-3") << 0 << "/index6?try" << 2 << 3 << 3
+                                      << QStringList{"/index6?try&pg=2", "/index6?try&pg=3"} << true << 1;
     QTest::addRow("3-10 of 5") << 1 << "/free/list" << 3 << 10 << 5
                                << QStringList{"/free/list?pg=3", "/free/list?pg=4", "/free/list?pg=5"} << true
                                << 1;

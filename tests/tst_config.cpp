@@ -119,6 +119,8 @@ private slots:
     void runSecondsRaisedOnLoadOnly_data();
     void runSecondsRaisedOnLoadOnly();
     void malformedIntReadsZero();
+    void waitIntervalHeldToOneDay_data();
+    void waitIntervalHeldToOneDay();
     void base64RoundTrip();
     void protectedRoundTrip();
     void plainBase64PasswordStillReads_data();
@@ -238,6 +240,35 @@ void TestConfig::malformedIntReadsZero()
     config.load();
     QCOMPARE(config.intValue(ConfigSk::MainWaitsec), 0);
     QCOMPARE(config.intValue(ConfigSk::MainDuoNum), 0);
+}
+
+void TestConfig::waitIntervalHeldToOneDay_data()
+{
+    QTest::addColumn<QByteArray>("onFile");
+    QTest::addColumn<qint64>("stored");
+    QTest::addColumn<int>("held");
+    QTest::addRow("negative") << QByteArray("-3") << qint64(-3) << 0;
+    QTest::addRow("zero") << QByteArray("0") << qint64(0) << 0;
+    QTest::addRow("one day") << QByteArray("86400") << qint64(86400) << 86400;
+    QTest::addRow("past int milliseconds") << QByteArray("2147484") << qint64(2147484) << 86400;
+    QTest::addRow("past int") << QByteArray("3000000000") << qint64(3000000000) << 86400;
+}
+
+void TestConfig::waitIntervalHeldToOneDay()
+{
+    QFETCH(QByteArray, onFile);
+    QFETCH(qint64, stored);
+    QFETCH(int, held);
+    auto dir = appDirWith("[main]\nwaitsec=" + onFile + "\n");
+    ConfigSk config(nullptr, dir->path());
+    config.load();
+    QCOMPARE(config.intValue(ConfigSk::MainWaitsec), held);
+
+    config.setInMemory(ConfigSk::MainWaitsec, 5);
+    config.setInMemory(ConfigSk::MainWaitsec, stored);
+    QCOMPARE(config.intValue(ConfigSk::MainWaitsec), held);
+    config.store(ConfigSk::MainWaitsec, stored);
+    QCOMPARE(rawValue(dir->path(), ConfigSk::MainWaitsec).toInt(), held);
 }
 
 void TestConfig::base64RoundTrip()

@@ -1,6 +1,7 @@
 // The local database: place of the file, tables, the daily result row, the
-// success-table upgrade, the cleanup of old rows, and files that are no
-// database.
+// success-table upgrade, the cleanup of old rows, files that are no
+// database or a damaged one, a database another connection holds locked,
+// and the rights of the file and its folder.
 
 #include "config/Database.h"
 #include "platform/Platform.h"
@@ -8,6 +9,7 @@
 
 #include <QDate>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 
@@ -82,8 +84,11 @@ private slots:
     void sucessTableWithoutUserIsRecreated();
     void sucessTableWithUserKeepsRows();
     void unusableUserFolderFallsBackToAppFolder();
-    void nonDatabaseFileIsLeftIntact();
+    void damagedFileIsKeptAside_data();
+    void damagedFileIsKeptAside();
     void noUsablePlaceFails();
+    void lockedDatabaseIsBusyNotReplaced();
+    void existingFileGetsPrivateRights();
 
 private:
     QTemporaryDir *m_appDir = nullptr;
@@ -120,6 +125,8 @@ void TestDatabase::firstStartCreatesFolderFileAndTables_data()
                              << "(mid integer primary key autoincrement,muser vchar,mpasswd vchar)";
     QTest::addRow("tbexcelpath") << "tbexcelpath"
                                  << "(mid integer primary key autoincrement,mpath vchar,murl vchar)";
+    QTest::addRow("tbexcelreading") << "tbexcelreading"
+                                    << "(mid integer primary key autoincrement,mpath vchar)";
 }
 
 void TestDatabase::firstStartCreatesFolderFileAndTables()
@@ -138,7 +145,10 @@ void TestDatabase::firstStartCreatesFolderFileAndTables()
 
     QCOMPARE(column(QStringLiteral("select count(*) from sqlite_master where type='table' and name not like "
                                    "'sqlite_%'")),
-             QStringList{QStringLiteral("5")});
+             QStringList{QStringLiteral("6")});
+    // Only this user can read the accounts: the file 0600 in a 0700 folder.
+    QCOMPARE(int(QFileInfo(userFile()).permissions() & 0x0777), 0x0600);
+    QCOMPARE(int(QFileInfo(platform::userDataFolder()).permissions() & 0x0777), 0x0700);
     QSqlQuery sql;
     sql.prepare(QStringLiteral("select sql from sqlite_master where type='table' and name=?"));
     sql.addBindValue(table);
@@ -230,36 +240,115 @@ void TestDatabase::unusableUserFolderFallsBackToAppFolder()
     QVERIFY(QFileInfo(platform::userDataFolder()).isFile());
 }
 
-void TestDatabase::nonDatabaseFileIsLeftIntact()
+void TestDatabase::damagedFileIsKeptAside_data()
 {
-    QVERIFY(QDir().mkdir(platform::userDataFolder()));
-    QFile foreign(userFile());
-    QVERIFY(foreign.open(QIODevice::WriteOnly));
-    foreign.write(kNotADatabase);
-    foreign.close();
+    QTest::addColumn<QString>("damage");
+    for (const char *damage : {"not a database", "header damaged", "page overwritten", "truncated"})
+        QTest::addRow("%s", damage) << QString::fromLatin1(damage);
+}
 
-    QTest::ignoreMessage(QtDebugMsg, qPrintable(userFile() + QStringLiteral("数据库文件建立失败")));
-    QVERIFY(db::start(m_appDir->path()));
-    QCOMPARE(QSqlDatabase::database().databaseName(), m_appDir->filePath(QStringLiteral("kestrova.dll")));
-    QCOMPARE(readAll(userFile()), kNotADatabase);
-    QCOMPARE(QDir(platform::userDataFolder()).entryList(QDir::Files | QDir::Hidden),
-             QStringList{QStringLiteral("kestrova.dll")});
+// A file that fails the integrity check is moved aside whole, beside the
+// new one, and the program starts with a fresh database.
+void TestDatabase::damagedFileIsKeptAside()
+{
+    QFETCH(QString, damage);
+    QVERIFY(platform::ensurePrivateFolder(platform::userDataFolder()));
+    QByteArray bytes = kNotADatabase;
+    if (damage != QLatin1String("not a database")) {
+        QStringList fill{QStringLiteral("create table tbUsers(mid integer primary key autoincrement,muser "
+                                        "vchar,mpasswd vchar)"),
+                         QStringLiteral("create index byuser on tbUsers(muser)"), QStringLiteral("begin")};
+        for (int i = 0; i < 400; ++i)
+            fill << QStringLiteral("insert into tbUsers(muser,mpasswd) values('user%1','%2')")
+                        .arg(i)
+                        .arg(QString(200, QLatin1Char('x')));
+        fill << QStringLiteral("commit");
+        prepareFile(userFile(), fill);
+        bytes = readAll(userFile());
+        QVERIFY(bytes.size() > 8 * 4096);
+        if (damage == QLatin1String("header damaged"))
+            bytes.replace(0, 16, QByteArray(16, 'Z'));
+        else if (damage == QLatin1String("page overwritten"))
+            bytes.replace(4096 * 3, 4096, QByteArray(4096, '\xA5'));
+        else
+            bytes.truncate(bytes.size() / 2 + 100);
+    }
+    QFile file(userFile());
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+    file.close();
+
+    const db::StartReport report = db::startDatabase(m_appDir->path());
+    QCOMPARE(int(report.status), int(db::StartStatus::Opened));
+    QCOMPARE(QSqlDatabase::database().databaseName(), userFile());
+    QVERIFY(report.damagedCopy.startsWith(userFile() + QStringLiteral(".damaged-")));
+    QCOMPARE(readAll(report.damagedCopy), bytes);
+    QCOMPARE(column(QStringLiteral("select count(*) from tbUsers")), QStringList{QStringLiteral("0")});
+    QVERIFY(!QFileInfo::exists(m_appDir->filePath(QStringLiteral("kestrova.dll"))));
+    // The next start finds the fresh database sound.
+    closeConnection();
+    QVERIFY(db::startDatabase(m_appDir->path()).damagedCopy.isEmpty());
 }
 
 void TestDatabase::noUsablePlaceFails()
 {
-    QVERIFY(QDir().mkdir(platform::userDataFolder()));
-    const QString appFile = m_appDir->filePath(QStringLiteral("kestrova.dll"));
-    for (const QString &path : {userFile(), appFile}) {
-        QFile foreign(path);
-        QVERIFY(foreign.open(QIODevice::WriteOnly));
-        foreign.write(kNotADatabase);
-    }
-    QTest::ignoreMessage(QtDebugMsg, qPrintable(appFile + QStringLiteral("数据库文件建立失败")));
-    QVERIFY(!db::start(m_appDir->path()));
+    // A plain file where the per-user folder should be, and no program folder.
+    QFile blocker(platform::userDataFolder());
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QString missing = m_appDir->filePath(QStringLiteral("missing/folder"));
+    QVERIFY(!db::start(missing));
     QVERIFY(!QSqlDatabase::database(QLatin1String(QSqlDatabase::defaultConnection), false).isOpen());
-    QCOMPARE(readAll(userFile()), kNotADatabase);
-    QCOMPARE(readAll(appFile), kNotADatabase);
+    QVERIFY(!QFileInfo::exists(missing));
+}
+
+// Another connection holds the write lock of an existing database: the start
+// says "busy" after a short wait and opens no other file.
+void TestDatabase::lockedDatabaseIsBusyNotReplaced()
+{
+    QVERIFY(platform::ensurePrivateFolder(platform::userDataFolder()));
+    prepareFile(userFile(), {QStringLiteral("create table t(x)")});
+    const QByteArray before = readAll(userFile());
+    {
+        QSqlDatabase holder = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("holder"));
+        holder.setDatabaseName(userFile());
+        QVERIFY(holder.open());
+        QSqlQuery lock(holder);
+        QVERIFY(lock.exec(QStringLiteral("begin exclusive")));
+        QVERIFY(lock.exec(QStringLiteral("insert into t values(1)")));
+
+        QElapsedTimer wait;
+        wait.start();
+        const db::StartReport report = db::startDatabase(m_appDir->path());
+        QCOMPARE(int(report.status), int(db::StartStatus::Busy));
+        QCOMPARE(report.path, userFile());
+        QVERIFY2(wait.elapsed() < 4 * db::kBusyTimeoutMs, qPrintable(QString::number(wait.elapsed())));
+        QVERIFY(!QFileInfo::exists(m_appDir->filePath(QStringLiteral("kestrova.dll"))));
+        QVERIFY(report.damagedCopy.isEmpty());
+        QCOMPARE(QDir(platform::userDataFolder()).entryList(QDir::Files),
+                 (QStringList{QStringLiteral("kestrova.dll"), QStringLiteral("kestrova.dll-journal")}));
+        QVERIFY(lock.exec(QStringLiteral("rollback")));
+        holder.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("holder"));
+    QCOMPARE(readAll(userFile()), before);
+    // Free again: the same file is used.
+    QCOMPARE(int(db::startDatabase(m_appDir->path()).status), int(db::StartStatus::Opened));
+    QCOMPARE(column(QStringLiteral("select count(*) from t")), QStringList{QStringLiteral("0")});
+}
+
+// An existing database and folder with looser rights are tightened and keep
+// their rows.
+void TestDatabase::existingFileGetsPrivateRights()
+{
+    QVERIFY(QDir().mkpath(platform::userDataFolder()));
+    QFile::setPermissions(platform::userDataFolder(), QFileDevice::Permissions(0x7755));
+    prepareFile(userFile(), {QStringLiteral("create table t(x)"), QStringLiteral("insert into t values(7)")});
+    QFile::setPermissions(userFile(), QFileDevice::Permissions(0x6644));
+    QVERIFY(db::start(m_appDir->path()));
+    QCOMPARE(int(QFileInfo(userFile()).permissions() & 0x0777), 0x0600);
+    QCOMPARE(int(QFileInfo(platform::userDataFolder()).permissions() & 0x0777), 0x0700);
+    QCOMPARE(column(QStringLiteral("select x from t")), QStringList{QStringLiteral("7")});
 }
 
 KESTROV_TEST_MAIN(TestDatabase)

@@ -198,6 +198,10 @@ void TestDialogs::pauseShownAndStored_data()
     QTest::addRow("typed 15 stores 15") << 4 << "4" << true << "15" << 15;
     QTest::addRow("typed text stores 0") << 4 << "4" << true << "abc" << 0;
     QTest::addRow("typed decimal stores 0") << 4 << "4" << true << "7.5" << 0;
+    QTest::addRow("typed one day stores it") << 4 << "4" << true << "86400" << 86400;
+    QTest::addRow("typed past int ms stores one day") << 4 << "4" << true << "2147484" << 86400;
+    QTest::addRow("typed past int stores one day") << 4 << "4" << true << "99999999999999999999999" << 86400;
+    QTest::addRow("typed negative stores 0") << 4 << "4" << true << "-5" << 0;
     QTest::addRow("emptied stores 0") << 4 << "4" << true << "" << 0;
 }
 

@@ -1,14 +1,20 @@
 // Runs under faults: the settings file and the database file made read-only
 // or taken away while the program runs, a site whose answers come later than
-// every time limit, and a site that goes away in the middle of a run. Nothing
+// every time limit, a site that goes away in the middle of a run, .xls files
+// that crash the spreadsheet library, a database another process holds
+// locked, an account file of a million lines, a stale lock file. Nothing
 // may crash or hang, the user sees the outcome the program has for the case,
 // and what was stored before stays as it was.
 
+#include "appprocess.h"
+#include "fixtures/crashingxls.h"
 #include "support/SiteFixture.h"
 #include "testutil.h"
 
 #include "SimSite.h"
 #include "account/CPostWeb.h"
+#include "account/DuoUserLogin.h"
+#include "account/LoginTexts.h"
 #include "account/UserTable.h"
 #include "config/ConfigSk.h"
 #include "config/Database.h"
@@ -19,6 +25,7 @@
 #include "state/AppState.h"
 #include "ui/MessageDialogs.h"
 
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,8 +33,10 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTimer>
 #include <memory>
+#include <sys/resource.h>
 
 namespace {
 
@@ -122,6 +131,18 @@ private slots:
     void databaseTakenAway_data();
     void databaseTakenAway();
     void siteGoesAwayDuringRun();
+    void crashingXlsAtStart_data();
+    void crashingXlsAtStart();
+    void unfinishedImportIsSkippedAtStart();
+    void startWaitsForALockedDatabase();
+    void importIntoALockedDatabase();
+    void millionLineAccountFile();
+    void accountImportCancelled();
+    void listsFillAfterTheWindowIsUp();
+    void unreadableLockFileDoesNotBlock_data();
+    void unreadableLockFileDoesNotBlock();
+    void runningProgramLeavesNoCore();
+    void fullDiskAtFirstStart();
 
 private:
     std::unique_ptr<VelmoraPage> makePage();
@@ -290,9 +311,9 @@ void TestFaults::answersLaterThanEveryLimit()
     // The limits hold: the run does not wait for the late answers.
     QVERIFY2(run.elapsed() < 8000 + 6000 + 5000, qPrintable(QString::number(run.elapsed())));
 
-    // The late detail page is read as empty: nothing is sent for it. The late
-    // answer reads as "已申请" and shows no row; the third product's answer
-    // is its own, not the late one of the second.
+    // The late detail page is not read: nothing is sent for it. The late
+    // answer shows "申请超时" and no row; the third product's answer is its
+    // own, not the late one of the second.
     const QList<sim::LogEntry> sent = posts();
     QCOMPARE(sent.size(), 2);
     QVERIFY(sent.at(0).body.startsWith("productid=" + links.at(1).section('/', -1).toUtf8() + "&"));
@@ -301,9 +322,11 @@ void TestFaults::answersLaterThanEveryLimit()
     QCOMPARE(table->item(0, ResultsTable::LinkColumn)->text(), links.at(2));
     QCOMPARE(table->item(0, ResultsTable::StatusColumn)->text(), QStringLiteral("申请成功"));
     QCOMPARE(labelText(page.get(), "applyStatusLabel"),
-             QStringLiteral("<font color='red' size=4><B>所有商品已申请完成</B></font>"));
+             QStringLiteral("<font color='red' size=4><B>所有商品已申请完成</B></font><br>"
+                            "<font color='red'>成功 1　跳过 0　失败 2</font>"));
     QVERIFY(m_dialogs.isEmpty());
     QVERIFY(m_panel->startButton()->isEnabled());
+    QVERIFY(!m_panel->pauseButton()->isEnabled());
 }
 
 void TestFaults::lateListingIsFetchedAgain()
@@ -398,10 +421,410 @@ void TestFaults::siteGoesAwayDuringRun()
         });
         QVERIFY2(known, qPrintable(account + QLatin1Char(' ') + id));
     }
-    // A listing run that ends by itself keeps its buttons; no dialog.
-    QVERIFY(!m_panel->startButton()->isEnabled());
-    QVERIFY(m_panel->pauseButton()->isEnabled());
+    // The run ends by itself: the applications the gone site never answered
+    // count as failed, start is on again, pause off; no dialog.
+    QVERIFY(labelText(page.get(), "applyStatusLabel").contains(QStringLiteral("成功 2　跳过 0　失败 ")));
+    QVERIFY(m_panel->startButton()->isEnabled());
+    QVERIFY(!m_panel->pauseButton()->isEnabled());
     QVERIFY2(m_dialogs.isEmpty(), qPrintable(m_dialogs.join(QLatin1Char('\n'))));
+}
+
+namespace {
+
+using appprocess::AppFolder;
+
+// A database for a program run in its own data folder, prepared through a
+// connection of this process.
+struct RunData
+{
+    QTemporaryDir data;
+    QString file() const { return data.path() + QStringLiteral("/Kestrov/kestrova.dll"); }
+    QProcessEnvironment env() const
+    {
+        QProcessEnvironment extra;
+        extra.insert(QStringLiteral("XDG_DATA_HOME"), data.path());
+        return extra;
+    }
+    bool exec(const QStringList &statements) const
+    {
+        QDir().mkpath(QFileInfo(file()).path());
+        bool ok = true;
+        {
+            QSqlDatabase side = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("run"));
+            side.setDatabaseName(file());
+            ok = side.open();
+            for (const QString &statement : statements) {
+                QSqlQuery query(side);
+                ok = query.exec(statement) && ok;
+            }
+            side.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("run"));
+        return ok;
+    }
+    QStringList column(const QString &statement) const
+    {
+        QStringList values;
+        {
+            QSqlDatabase side = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("run"));
+            side.setDatabaseName(file());
+            QSqlQuery query(side);
+            if (side.open() && query.exec(statement)) {
+                while (query.next())
+                    values << query.value(0).toString();
+            }
+            side.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("run"));
+        return values;
+    }
+};
+
+const QStringList kExcelTables{
+    QStringLiteral("create table tbexcelpath(mid integer primary key autoincrement,mpath vchar,murl vchar)"),
+    QStringLiteral("create table tbexcelreading(mid integer primary key autoincrement,mpath vchar)")};
+
+void enableExcelPanel(const AppFolder &app)
+{
+    QSettings settings(app.path() + QStringLiteral("/kestrov.xdv"), QSettings::IniFormat);
+    settings.setIniCodec("UTF8");
+    settings.setValue(QStringLiteral("daoru/excel"), 1);
+}
+
+const QString kExcelFailed =
+    QStringLiteral("[dialog] 错误\t<font size=5 color=red><B>导入excel文件失败！</B></font>");
+
+QString writeAccountLines(const QString &path, int lines)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return QString();
+    QByteArray chunk;
+    for (int i = 0; i < lines; ++i) {
+        chunk += "user" + QByteArray::number(i) + "*pw" + QByteArray::number(i) + "\r\n";
+        if (chunk.size() > (1 << 20)) {
+            file.write(chunk);
+            chunk.clear();
+        }
+    }
+    file.write(chunk);
+    return path;
+}
+
+} // namespace
+
+void TestFaults::crashingXlsAtStart_data()
+{
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<int>("value");
+    for (const crashingxls::Change &change : crashingxls::kChanges)
+        QTest::addRow("byte %d = 0x%02x", change.offset, change.value) << change.offset << int(change.value);
+}
+
+// The stored workbook makes the library crash: every start tells the user
+// the import failed and runs on.
+void TestFaults::crashingXlsAtStart()
+{
+    QFETCH(int, offset);
+    QFETCH(int, value);
+    AppFolder app;
+    app.touch(QStringLiteral("dbgview"));
+    enableExcelPanel(app);
+    const QString workbook = app.path() + QStringLiteral("/links.xls");
+    QFile file(workbook);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(crashingxls::changedLinksXls({offset, static_cast<unsigned char>(value)}));
+    file.close();
+    RunData data;
+    QVERIFY(data.exec(kExcelTables + QStringList{QStringLiteral("insert into tbexcelpath(mpath,murl) "
+                                                                "values('%1','http://a/1&')")
+                                                     .arg(workbook)}));
+
+    auto run = appprocess::start(app, data.env());
+    QTRY_VERIFY2_WITH_TIMEOUT(run->stderrText().contains(kExcelFailed),
+                              qPrintable(run->stderrText().right(3000)), 30000);
+    QVERIFY(run->stderrText().contains(QLatin1String("xls_reader_failed the .xls reader crashed")));
+    QCOMPARE(run->process->state(), QProcess::Running);
+    appprocess::killHard(*run);
+    // The import ended: nothing marks it unfinished.
+    QCOMPARE(data.column(QStringLiteral("select count(*) from tbexcelreading")), QStringList{"0"});
+}
+
+// An import of the stored workbook that began at the last start and never
+// ended is not tried again: the stored links stay.
+void TestFaults::unfinishedImportIsSkippedAtStart()
+{
+    AppFolder app;
+    app.touch(QStringLiteral("dbgview"));
+    enableExcelPanel(app);
+    const QString workbook = app.path() + QStringLiteral("/links.xls");
+    QFile file(workbook);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(crashingxls::changedLinksXls(crashingxls::kChanges[0]));
+    file.close();
+    RunData data;
+    QVERIFY(data.exec(
+        kExcelTables +
+        QStringList{
+            QStringLiteral("insert into tbexcelpath(mpath,murl) values('%1','http://a/1&')").arg(workbook),
+            QStringLiteral("insert into tbexcelreading(mpath) values('%1')").arg(workbook)}));
+
+    auto run = appprocess::start(app, data.env());
+    QTRY_VERIFY_WITH_TIMEOUT(run->stderrText().contains(QLatin1String("excel_import_skipped")), 30000);
+    QVERIFY(!run->stderrText().contains(kExcelFailed));
+    QVERIFY(!run->stderrText().contains(QLatin1String("xls_reader")));
+    appprocess::killHard(*run);
+    QCOMPARE(data.column(QStringLiteral("select murl from tbexcelpath")), QStringList{"http://a/1&"});
+    // The next start tries the file again.
+    QCOMPARE(data.column(QStringLiteral("select count(*) from tbexcelreading")), QStringList{"0"});
+}
+
+// Another process holds the database's write lock at start: the program says
+// so and waits for the user, opens no other database, and once the lock is
+// gone starts on the same file with the stored accounts.
+void TestFaults::startWaitsForALockedDatabase()
+{
+    AppFolder app;
+    app.touch(QStringLiteral("dbgview"));
+    RunData data;
+    QVERIFY(data.exec({QStringLiteral("create table tbUsers(mid integer primary key autoincrement,muser "
+                                      "vchar,mpasswd vchar)"),
+                       QStringLiteral("insert into tbUsers(muser,mpasswd) values('keep01','plainpw1')")}));
+    QProcess holder;
+    holder.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    holder.start(QStringLiteral("python3"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import sqlite3,sys\n"
+                                 "c=sqlite3.connect(sys.argv[1],isolation_level=None)\n"
+                                 "c.execute('begin exclusive')\n"
+                                 "print('locked',flush=True)\n"
+                                 "sys.stdin.readline()\n"
+                                 "c.execute('rollback')\n"),
+                  data.file()});
+    QVERIFY(holder.waitForReadyRead(10000));
+    QCOMPARE(holder.readAll().trimmed(), QByteArray("locked"));
+
+    auto run = appprocess::start(app, data.env());
+    const QString busy =
+        QStringLiteral("[dialog] 提示\t<font color=red size=4><B>数据库文件正被其他程序使用：");
+    QTRY_VERIFY_WITH_TIMEOUT(run->stderrText().contains(busy), 30000);
+    // The dialog's first button retries while the lock is held.
+    QTRY_VERIFY_WITH_TIMEOUT(run->stderrText().count(busy) >= 2, 10000);
+    // The tables are looked at only once the database is open.
+    const QString opened = QStringLiteral("isFindUser");
+    QVERIFY(!run->stderrText().contains(opened));
+    holder.write("\n");
+    QVERIFY(holder.waitForFinished(10000));
+    QTRY_VERIFY_WITH_TIMEOUT(run->stderrText().contains(opened), 30000);
+    appprocess::killHard(*run);
+    QVERIFY(!QFileInfo::exists(app.path() + QStringLiteral("/kestrova.dll")));
+    QCOMPARE(data.column(QStringLiteral("select muser from tbUsers")), QStringList{"keep01"});
+}
+
+// An account import while another connection holds the write lock waits a
+// moment, stores nothing, shows nothing it did not store and says so.
+void TestFaults::importIntoALockedDatabase()
+{
+    QVERIFY(db::start(m_appDir.path()));
+    QVERIFY(account::clearUsers());
+    DuoUserLogin page(nullptr);
+    QTRY_VERIFY(page.listsFilled());
+    const QString path = writeAccountLines(m_appDir.filePath(QStringLiteral("five.txt")), 5);
+    {
+        QSqlDatabase holder = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("holder"));
+        holder.setDatabaseName(databasePath());
+        QVERIFY(holder.open());
+        QSqlQuery lock(holder);
+        QVERIFY(lock.exec(QStringLiteral("begin exclusive")));
+        QElapsedTimer wait;
+        wait.start();
+        page.importFile(path);
+        QVERIFY2(wait.elapsed() < 3 * db::kBusyTimeoutMs, qPrintable(QString::number(wait.elapsed())));
+        QVERIFY(lock.exec(QStringLiteral("rollback")));
+        holder.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("holder"));
+    QCOMPARE(m_dialogs, QStringList{account::texts::caption() + QLatin1Char('|') +
+                                    account::texts::importRefused(5, true)});
+    QCOMPARE(DuoUserLogin::statusLabel()->text(), account::texts::statusImportRefused());
+    QCOMPARE(page.accountList()->count(), 0);
+    QVERIFY(account::readUsers().isEmpty());
+    // Free again: the same file takes the import.
+    page.importFile(path);
+    QCOMPARE(account::readUsers().size(), 5);
+    QCOMPARE(DuoUserLogin::statusLabel()->text(), account::texts::statusImported(5, 0));
+}
+
+// A million lines: read on a thread with visible progress while the event
+// loop runs, at most 10,000 accounts taken, the rest counted as skipped.
+void TestFaults::millionLineAccountFile()
+{
+    QVERIFY(account::clearUsers());
+    const QString path = writeAccountLines(m_appDir.filePath(QStringLiteral("million.txt")), 1000000);
+    QVERIFY(!path.isEmpty());
+    DuoUserLogin page(nullptr);
+    QTRY_VERIFY(page.listsFilled());
+    const int width = page.minimumSizeHint().width();
+    QStringList shown;
+    int ticks = 0;
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, this, [&] {
+        ++ticks;
+        const QString text = DuoUserLogin::statusLabel()->text();
+        if (shown.isEmpty() || shown.last() != text)
+            shown << text;
+    });
+    watch.start(5);
+    page.importFile(path);
+    watch.stop();
+    QVERIFY2(ticks > 3, qPrintable(QString::number(ticks)));
+    QVERIFY2(shown.size() >= 2 && shown.first().contains(QStringLiteral("正在导入账号")),
+             qPrintable(shown.join(QLatin1Char('\n'))));
+    QCOMPARE(DuoUserLogin::statusLabel()->text(), account::texts::statusImported(10000, 990000));
+    QCOMPARE(m_dialogs, QStringList{account::texts::caption() + QLatin1Char('|') +
+                                    account::texts::importCapped(DuoUserLogin::kMaxImport, 990000)});
+    QCOMPARE(account::readUsers().size(), DuoUserLogin::kMaxImport);
+    QCOMPARE(page.accountList()->count(), DuoUserLogin::kMaxImport);
+    QCOMPARE(page.accountList()->itemText(9999), QStringLiteral("user9999"));
+    // The longer status text does not widen the side column.
+    QVERIFY2(page.minimumSizeHint().width() <= width,
+             qPrintable(QString::number(page.minimumSizeHint().width())));
+}
+
+void TestFaults::accountImportCancelled()
+{
+    QVERIFY(account::clearUsers());
+    const QString path = writeAccountLines(m_appDir.filePath(QStringLiteral("million.txt")), 1000000);
+    DuoUserLogin page(nullptr);
+    QPushButton *importButton = page.importButton();
+    QVERIFY(importButton);
+    // The import button cancels as soon as the reading has begun.
+    QTimer::singleShot(0, this, [&] { QTest::mouseClick(importButton, Qt::LeftButton); });
+    page.importFile(path);
+    QCOMPARE(DuoUserLogin::statusLabel()->text(), account::texts::statusImportCancelled());
+    QVERIFY(account::readUsers().isEmpty());
+    QCOMPARE(importButton->text(), QStringLiteral("导入账号"));
+    QVERIFY(m_dialogs.isEmpty());
+}
+
+// The page reads no stored account while it is built: the window shows at
+// once however many there are, and the lists fill afterwards.
+void TestFaults::listsFillAfterTheWindowIsUp()
+{
+    QVERIFY(account::clearUsers());
+    QList<account::AccountRecord> many;
+    for (int i = 0; i < 3000; ++i)
+        many << account::AccountRecord{QStringLiteral("u%1").arg(i), QStringLiteral("p%1").arg(i)};
+    QCOMPARE(account::addUsers(many), 3000);
+    DuoUserLogin page(nullptr);
+    QCOMPARE(page.accountList()->count(), 0);
+    QVERIFY(!page.listsFilled());
+    QTRY_VERIFY(page.listsFilled());
+    QCOMPARE(page.accountList()->count(), 3000);
+    QCOMPARE(page.passwordList()->itemText(2999), QStringLiteral("*****"));
+}
+
+void TestFaults::unreadableLockFileDoesNotBlock_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addRow("empty") << QByteArray();
+    QTest::addRow("garbage") << QByteArray("\x01\xff garbage\nnot a pid\n");
+    QTest::addRow("dead holder") << "999999999\nkestrov\n" + QSysInfo::machineHostName().toUtf8() + "\n";
+}
+
+void TestFaults::unreadableLockFileDoesNotBlock()
+{
+    QFETCH(QByteArray, content);
+    AppFolder app;
+    app.touch(QStringLiteral("dbgview"));
+    const QString lock = qEnvironmentVariable("XDG_RUNTIME_DIR") + QStringLiteral("/kestrova.lock");
+    QFile file(lock);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(content);
+    file.close();
+    RunData data;
+    auto run = appprocess::start(app, data.env());
+    QTRY_VERIFY_WITH_TIMEOUT(run->stderrText().contains(QLatin1String(appprocess::kRunning)), 30000);
+    QVERIFY(!run->stderrText().contains(QStringLiteral("[dialog] 警告")));
+    // The lock now names the running program; a second start is refused.
+    auto second = appprocess::start(app, data.env());
+    QVERIFY(appprocess::finishes(*second));
+    QVERIFY(second->stderrText().contains(QStringLiteral("[dialog] 警告")));
+    appprocess::killHard(*run);
+    QFile::remove(lock);
+}
+
+// The running program cannot leave a core file, and the files it makes for
+// its user are the user's alone.
+void TestFaults::runningProgramLeavesNoCore()
+{
+    AppFolder app;
+    app.touch(QStringLiteral("dbgview"));
+    RunData data;
+    auto run = appprocess::start(app, data.env());
+    QTRY_VERIFY_WITH_TIMEOUT(run->stderrText().contains(QLatin1String(appprocess::kRunning)), 30000);
+    QFile limits(QStringLiteral("/proc/%1/limits").arg(run->process->processId()));
+    QVERIFY(limits.open(QIODevice::ReadOnly));
+    const QString coreLine = QString::fromLatin1(limits.readAll())
+                                 .split(QLatin1Char('\n'))
+                                 .filter(QStringLiteral("Max core file size"))
+                                 .value(0);
+    QVERIFY2(coreLine.simplified().startsWith(QStringLiteral("Max core file size 0 0 bytes")),
+             qPrintable(coreLine));
+    QCOMPARE(int(QFileInfo(data.file()).permissions() & 0x0777), 0x0600);
+    QCOMPARE(int(QFileInfo(QFileInfo(data.file()).path()).permissions() & 0x0777), 0x0700);
+    // The own crash report still gets written.
+    ::kill(pid_t(run->process->processId()), SIGSEGV);
+    QVERIFY(appprocess::finishes(*run));
+    QCOMPARE(QDir(app.path()).entryList({QStringLiteral("dump_*")}, QDir::Files).size(), 1);
+    QVERIFY(QDir(app.path()).entryList({QStringLiteral("core*")}, QDir::Files).isEmpty());
+}
+
+namespace {
+
+// A child that cannot make any file longer than 0 bytes (a full disk): its
+// writes fail with EFBIG instead of the signal.
+class FullDiskProcess : public QProcess
+{
+protected:
+    void setupChildProcess() override
+    {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit none{0, 0};
+        ::setrlimit(RLIMIT_FSIZE, &none);
+    }
+};
+
+} // namespace
+
+// The first start cannot write the database's tables: the user is told, the
+// empty file goes again, and the next start with room works.
+void TestFaults::fullDiskAtFirstStart()
+{
+    AppFolder app;
+    app.touch(QStringLiteral("dbgview"));
+    RunData data;
+    // A runtime folder of its own: a lock file left by an earlier test could
+    // not be written again on the full disk.
+    QTemporaryDir runtime;
+    QProcessEnvironment env = data.env();
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    auto run = appprocess::start(app, env, std::make_unique<FullDiskProcess>());
+    QVERIFY(appprocess::finishes(*run));
+    QCOMPARE(run->process->exitCode(), 255);
+    const QString err = run->stderrText();
+    QVERIFY2(err.contains(QStringLiteral(
+                 "[dialog] 提示\t<font color=red size=4><B>数据库文件无法写入，磁盘可能已满：")),
+             qPrintable(err.right(3000)));
+    QVERIFY(!QFileInfo::exists(data.file()));
+    QVERIFY(!QFileInfo::exists(app.path() + QStringLiteral("/kestrova.dll")));
+
+    auto next = appprocess::start(app, env);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        data.column(QStringLiteral("select count(*) from sqlite_master where name='tbexcelreading'")),
+        QStringList{"1"}, 30000);
+    QVERIFY(!next->stderrText().contains(QStringLiteral("[dialog]")));
+    appprocess::killHard(*next);
 }
 
 KESTROV_TEST_MAIN(TestFaults)

@@ -14,6 +14,7 @@
 #include "config/ConfigSk.h"
 #include "config/Database.h"
 #include "engine/ShenQingPage.h"
+#include "state/AppState.h"
 #include "support/SiteFixture.h"
 #include "testutil.h"
 #include "ui/MessageDialogs.h"
@@ -69,6 +70,8 @@ private slots:
     void singleRefusals();
     void singleLoginIsAnnouncedOnce();
     void singleFailureThenAnotherAccount();
+    void loginsLeaveTheButtonsOfARun_data();
+    void loginsLeaveTheButtonsOfARun();
     void singleQuickLoginAllowsEmptyFields();
     void batchOfThreeInAscendingOrder();
     void batchOverTheLimit();
@@ -120,6 +123,8 @@ void TestLogin::init()
 
 void TestLogin::cleanup()
 {
+    state::setRunActive(false);
+    state::setLoggedInAccounts(0);
     m_panel.reset();
     qDeleteAll(m_clients);
     m_clients.clear();
@@ -281,8 +286,12 @@ void TestLogin::singleFailureThenAnotherAccount()
     page.passwordEdit()->setText(QStringLiteral("wrong"));
     page.slotLogin();
     track(page.clientMap());
-    QTRY_COMPARE_WITH_TIMEOUT(DanUserLogin::statusLabel()->text(), texts::statusFailed(), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(DanUserLogin::statusLabel()->text(), texts::statusFailed("账号或密码错误"),
+                              10000);
+    QCOMPARE(DanUserLogin::statusLabel()->text(),
+             QStringLiteral("<font color='yellow'>状态:登录失败<br>账号或密码错误</font>"));
     QVERIFY(page.clientMap().isEmpty());
+    // Nobody told the engine of demo02 here, so no account can apply.
     QVERIFY(!m_panel->startButton()->isEnabled());
 
     page.accountEdit()->setText(QStringLiteral("demo05"));
@@ -292,6 +301,61 @@ void TestLogin::singleFailureThenAnotherAccount()
     QTRY_COMPARE_WITH_TIMEOUT(clients.size(), 2, 10000);
     QCOMPARE(clients.last().first().value<ClientMap>().keys(), QStringList{"demo05&&"});
     QCOMPARE(page.loggedInUsers(), (QStringList{"demo02", "demo05"}));
+}
+
+void TestLogin::loginsLeaveTheButtonsOfARun_data()
+{
+    QTest::addColumn<bool>("running");
+    QTest::addColumn<int>("accounts"); // accounts the engine can apply with
+    QTest::addColumn<bool>("multiPage");
+    QTest::addColumn<bool>("startAfter");
+    QTest::addColumn<bool>("pauseAfter");
+    QTest::addRow("run going, single page") << true << 2 << false << false << true;
+    QTest::addRow("run going, multi page") << true << 2 << true << false << true;
+    QTest::addRow("no run, accounts logged in") << false << 2 << false << true << false;
+    QTest::addRow("no run, multi page, accounts logged in") << false << 1 << true << true << false;
+    QTest::addRow("no run, nobody logged in") << false << 0 << false << false << false;
+}
+
+void TestLogin::loginsLeaveTheButtonsOfARun()
+{
+    QFETCH(bool, running);
+    QFETCH(int, accounts);
+    QFETCH(bool, multiPage);
+    QFETCH(bool, startAfter);
+    QFETCH(bool, pauseAfter);
+    state::setRunActive(running);
+    state::setLoggedInAccounts(accounts);
+    m_panel->startButton()->setEnabled(!running);
+    m_panel->pauseButton()->setEnabled(running);
+
+    QLabel *label = nullptr;
+    std::unique_ptr<DanUserLogin> single;
+    std::unique_ptr<DuoUserLogin> multi;
+    if (multiPage) {
+        storeRaw("b4", "mistyped");
+        multi = std::make_unique<DuoUserLogin>(nullptr);
+        label = DuoUserLogin::statusLabel();
+        multi->slotLogin();
+        track(multi->clientMap());
+    } else {
+        single = std::make_unique<DanUserLogin>(nullptr);
+        label = DanUserLogin::statusLabel();
+        single->accountEdit()->setText(QStringLiteral("b4"));
+        single->passwordEdit()->setText(QStringLiteral("mistyped"));
+        single->slotLogin();
+        track(single->clientMap());
+    }
+    // A login that begins: start off; pause off only without a run. (The
+    // batch waits inside slotLogin, long enough for the failure to come.)
+    if (!multiPage) {
+        QVERIFY(!m_panel->startButton()->isEnabled());
+        QCOMPARE(m_panel->pauseButton()->isEnabled(), running);
+    }
+
+    QTRY_COMPARE_WITH_TIMEOUT(label->text(), texts::statusFailed("账号或密码错误"), 10000);
+    QCOMPARE(m_panel->startButton()->isEnabled(), startAfter);
+    QCOMPARE(m_panel->pauseButton()->isEnabled(), pauseAfter);
 }
 
 void TestLogin::singleQuickLoginAllowsEmptyFields()
@@ -314,6 +378,8 @@ void TestLogin::batchOfThreeInAscendingOrder()
     storeRaw("b1", " b1'pw\\ "); // the row returned last wins, trimmed
     storeRaw("b2", "b2'pw\\");
     DuoUserLogin page(nullptr);
+    // The lists fill once the event loop runs.
+    QTRY_VERIFY(page.listsFilled());
     QCOMPARE(listItems(page.accountList()), (QStringList{"b3", "b1", "b1", "b2"}));
     connect(&page, &DuoUserLogin::SigLogSucToBtnState, m_panel.get(), &ShenQingPage::slotLogSucToBtnState);
     QStringList order;
@@ -380,7 +446,8 @@ void TestLogin::batchStopsAtAFailureAndRetries()
     QSignalSpy accounts(&page, &DuoUserLogin::SigSucDuoUserPasswdMap);
     page.slotLogin();
     track(page.clientMap());
-    QTRY_COMPARE_WITH_TIMEOUT(DuoUserLogin::statusLabel()->text(), texts::statusFailed(), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(DuoUserLogin::statusLabel()->text(), texts::statusFailed("账号或密码错误"),
+                              20000);
     track(page.clientMap());
     QCOMPARE(submittedAccounts(), (QStringList{"b1", "b2"}));
     QCOMPARE(page.loggedInUsers(), QStringList{"b1"});
@@ -509,6 +576,7 @@ void TestLogin::clearCancelled()
 {
     storeRaw("a", "1");
     DuoUserLogin page(nullptr);
+    QTRY_VERIFY(page.listsFilled());
     m_fixture.setAnswer(1);
     page.slotClear();
     QCOMPARE(m_dialogs.size(), 1);

@@ -55,10 +55,10 @@ __attribute__((no_sanitize_undefined)) void writeThroughNull()
 
 [[noreturn]] void crashChild(const QByteArray &how)
 {
-    // No core file from the deliberate crash.
-    const struct rlimit noCore = {0, 0};
-    setrlimit(RLIMIT_CORE, &noCore);
-    prctl(PR_SET_DUMPABLE, 0);
+    // No core file from the deliberate crash, as in the program: its own
+    // report must still be written.
+    if (!platform::disableCoreDumps())
+        abort();
     platform::installCrashHandler(QString::fromLocal8Bit(qgetenv(kPrefixVar)));
     if (how == "overflow") {
         // The handler must still run: it has a stack of its own.
@@ -82,6 +82,18 @@ __attribute__((no_sanitize_undefined)) void writeThroughNull()
         pause();
 }
 
+// Prints the core limit and the dumpable flag after turning dumps off.
+[[noreturn]] void noCoreChild()
+{
+    const bool ok = platform::disableCoreDumps();
+    struct rlimit core = {};
+    getrlimit(RLIMIT_CORE, &core);
+    std::printf("%d %llu %llu %d\n", ok ? 1 : 0, static_cast<unsigned long long>(core.rlim_cur),
+                static_cast<unsigned long long>(core.rlim_max), prctl(PR_GET_DUMPABLE));
+    std::fflush(stdout);
+    _exit(0);
+}
+
 int runChildModeIfAsked()
 {
     const QByteArray mode = qgetenv(kChildVar);
@@ -89,6 +101,8 @@ int runChildModeIfAsked()
         return 0;
     if (mode == "guard")
         holdGuardChild();
+    if (mode == "nocore")
+        noCoreChild();
     crashChild(mode);
 }
 
@@ -157,6 +171,7 @@ private slots:
 
     void secondProcessSeesLiveGuardOnly();
 
+    void coreDumpsTurnedOff();
     void crashWritesDumpAndDies_data();
     void crashWritesDumpAndDies();
 
@@ -380,6 +395,14 @@ void TestPlatform::secondProcessSeesLiveGuardOnly()
     QVERIFY(guard.create());
     platform::SingleInstanceGuard another(QStringLiteral("kestrova"));
     QVERIFY(another.attach());
+}
+
+// A process that turned dumps off has core limit 0 and is not dumpable.
+void TestPlatform::coreDumpsTurnedOff()
+{
+    QProcess *child = startChild("nocore", this);
+    QVERIFY(child->waitForFinished(20000));
+    QCOMPARE(child->readAllStandardOutput(), QByteArray("1 0 0 0\n"));
 }
 
 void TestPlatform::crashWritesDumpAndDies_data()

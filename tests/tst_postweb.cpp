@@ -12,6 +12,7 @@
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QWebFrame>
 #include <QWebPage>
 #include <memory>
@@ -19,6 +20,8 @@
 using account::LoginStep;
 
 Q_DECLARE_METATYPE(account::LoginStep)
+Q_DECLARE_METATYPE(sim::Fault)
+Q_DECLARE_METATYPE(CPostWeb::Transport)
 
 namespace {
 
@@ -68,6 +71,8 @@ private slots:
     void classifyLoginPage_data();
     void classifyLoginPage();
     void qqLoginAddress();
+    void loginFailureReason_data();
+    void loginFailureReason();
 
     void formLogin_data();
     void formLogin();
@@ -84,6 +89,15 @@ private slots:
     void twoAccountsPostWithTheirOwnCookies();
     void timeLimits_data();
     void timeLimits();
+    void postOutcomes_data();
+    void postOutcomes();
+    void pageLoadOutcomes_data();
+    void pageLoadOutcomes();
+    void reLoginAfterTheSiteDroppedTheSession();
+    void reLoginAtMostSixTimesAnHour();
+    void reLoginRefusedPassword();
+    void reLoginNeverForQuickOrManualLogin_data();
+    void reLoginNeverForQuickOrManualLogin();
 
 private:
     std::unique_ptr<CPostWeb> loggedIn(const QString &user, const QString &passwd);
@@ -207,7 +221,10 @@ void TestPostWeb::classifyLoginPage_data()
     QTest::addRow("logout link") << logout << false << LoginStep::LogoutSuccess;
     QTest::addRow("logout, other case") << "<a>退出</A>" << false << LoginStep::None;
     QTest::addRow("empty login box") << emptyBox << false << LoginStep::ReloadEmptyBox;
-    QTest::addRow("box with LF only") << QString(emptyBox).remove('\r') << false << LoginStep::None;
+    QTest::addRow("box with LF only") << QString(emptyBox).remove('\r') << false << LoginStep::ReloadEmptyBox;
+    QTest::addRow("box with CR only") << QString(emptyBox).remove('\n') << false << LoginStep::None;
+    QTest::addRow("box with blank before LF")
+        << QString(emptyBox).replace("\r\n", " \n") << false << LoginStep::None;
     QTest::addRow("nothing") << "<html><body>hello</body></html>" << false << LoginStep::None;
 }
 
@@ -217,6 +234,29 @@ void TestPostWeb::classifyLoginPage()
     QFETCH(bool, quick);
     QFETCH(LoginStep, step);
     QCOMPARE(account::classifyLoginPage(html, quick, QStringLiteral("http://www.v.example")), step);
+}
+
+void TestPostWeb::loginFailureReason_data()
+{
+    QTest::addColumn<QString>("html");
+    QTest::addColumn<QString>("reason");
+    QTest::addRow("wrong password") << "<p>账号或密码错误，请重新输入。</p><a id=login_submit>"
+                                    << "账号或密码错误";
+    QTest::addRow("password not right") << "<p>密码不正确</p>login_submit"
+                                        << "账号或密码错误";
+    QTest::addRow("timed out") << "<p>登录超时，请重新登录</p>login_submit"
+                               << "登录超时";
+    QTest::addRow("unknown account") << "<p>该账号不存在</p>login_submit"
+                                     << "账号不存在";
+    QTest::addRow("says nothing") << "<p>登录失败</p>login_submit"
+                                  << "";
+}
+
+void TestPostWeb::loginFailureReason()
+{
+    QFETCH(QString, html);
+    QFETCH(QString, reason);
+    QCOMPARE(account::loginFailureReason(html), reason);
 }
 
 void TestPostWeb::qqLoginAddress()
@@ -283,6 +323,8 @@ void TestPostWeb::wrongPasswordFailsThenRightOneSucceeds()
     QTRY_COMPARE_WITH_TIMEOUT(failure.size(), 1, 10000);
     QCOMPARE(failure.first().first().toString(), QStringLiteral("demo04"));
     QVERIFY(success.isEmpty());
+    // The site's failure page says why.
+    QCOMPARE(wrong.loginFailureReason(), QStringLiteral("账号或密码错误"));
 
     auto right = loggedIn(QStringLiteral("demo04"), QStringLiteral("plain1234"));
     QVERIFY(right);
@@ -474,14 +516,190 @@ void TestPostWeb::timeLimits()
     clock.start();
     if (post) {
         QByteArray result = "stale";
-        client->postApply(product.id, product.md, QStringLiteral("1"), result);
+        QCOMPARE(client->postApply(product.id, product.md, QStringLiteral("1"), result),
+                 CPostWeb::Transport::TimedOut);
         QVERIFY(result.isEmpty());
     } else {
-        const QString html = client->loadUrlHtml(m_site.productLink(product.id));
-        QVERIFY(!html.contains(product.md));
+        const CPostWeb::PageLoad load = client->loadPage(m_site.productLink(product.id));
+        QCOMPARE(load.transport, CPostWeb::Transport::TimedOut);
+        QVERIFY(!load.html.contains(product.md));
     }
     QVERIFY2(clock.elapsed() >= limitMs - 50 && clock.elapsed() < limitMs + 1000,
              qPrintable(QString::number(clock.elapsed())));
+}
+
+void TestPostWeb::postOutcomes_data()
+{
+    QTest::addColumn<sim::Fault>("fault");
+    QTest::addColumn<bool>("unreachable"); // the trial-site root names a closed port
+    QTest::addColumn<CPostWeb::Transport>("transport");
+    QTest::addColumn<QByteArray>("body"); // a part of the answer
+
+    QTest::addRow("answered") << sim::Fault() << false << CPostWeb::Transport::Answered
+                              << QByteArray("\"success\"");
+    sim::Fault empty;
+    empty.emptyBody = true;
+    QTest::addRow("empty answer") << empty << false << CPostWeb::Transport::Answered << QByteArray();
+    sim::Fault notJson;
+    notJson.notJson = true;
+    QTest::addRow("busy page") << notJson << false << CPostWeb::Transport::Answered << QByteArray("<html");
+    sim::Fault serverError;
+    serverError.httpStatus = 500;
+    QTest::addRow("HTTP 500") << serverError << false << CPostWeb::Transport::Failed << QByteArray();
+    QTest::addRow("connection refused")
+        << sim::Fault() << true << CPostWeb::Transport::Failed << QByteArray();
+}
+
+void TestPostWeb::postOutcomes()
+{
+    QFETCH(sim::Fault, fault);
+    QFETCH(bool, unreachable);
+    QFETCH(CPostWeb::Transport, transport);
+    QFETCH(QByteArray, body);
+    auto client = loggedIn(QStringLiteral("demo05"), QStringLiteral("nobind55"));
+    QVERIFY(client);
+    fault.times = 1;
+    m_site.setFault(sim::Endpoint::Apply, fault);
+    const QString root = m_config->siteRoot();
+    if (unreachable) {
+        QTcpServer closed;
+        QVERIFY(closed.listen(QHostAddress::LocalHost));
+        const quint16 port = closed.serverPort();
+        closed.close();
+        m_config->setInMemory(ConfigSk::SiteRoot, QStringLiteral("http://127.0.0.1:%1").arg(port));
+    }
+    const sim::Product product = m_site.products(sim::Directory::List).first();
+    QByteArray result;
+    const CPostWeb::Transport got = client->postApply(product.id, product.md, QStringLiteral("1"), result);
+    m_config->setInMemory(ConfigSk::SiteRoot, root);
+    QCOMPARE(got, transport);
+    QVERIFY2(result.contains(body), result.constData());
+    if (transport == CPostWeb::Transport::Failed)
+        QCOMPARE(capturedMessages().filter(QStringLiteral("post_error_")).size(), 1);
+}
+
+void TestPostWeb::pageLoadOutcomes_data()
+{
+    QTest::addColumn<QString>("path"); // "ID" stands for a product id
+    QTest::addColumn<sim::Fault>("fault");
+    QTest::addColumn<CPostWeb::Transport>("transport");
+    QTest::addColumn<bool>("redirected");
+    QTest::addColumn<bool>("loginForm");
+
+    const QString detail = QStringLiteral("/free/product/detail/ID");
+    QTest::addRow("detail page") << detail << sim::Fault() << CPostWeb::Transport::Answered << false << false;
+    sim::Fault badGateway;
+    badGateway.httpStatus = 502;
+    QTest::addRow("HTTP 502") << detail << badGateway << CPostWeb::Transport::Failed << false << false;
+    sim::Fault loginForm;
+    loginForm.body = QByteArray("<html><body><h2 class=\"index-list-title\">账户登录</h2></body></html>");
+    QTest::addRow("login form instead")
+        << detail << loginForm << CPostWeb::Transport::Answered << false << true;
+    // Without a session the passed list sends the browser to the login page.
+    QTest::addRow("sent to the login page") << QStringLiteral("/user/freegain?s=1&tx=1") << sim::Fault()
+                                            << CPostWeb::Transport::Answered << true << true;
+}
+
+void TestPostWeb::pageLoadOutcomes()
+{
+    QFETCH(QString, path);
+    QFETCH(sim::Fault, fault);
+    QFETCH(CPostWeb::Transport, transport);
+    QFETCH(bool, redirected);
+    QFETCH(bool, loginForm);
+    m_config->setInMemory(ConfigSk::ShowShoulogin, 1); // a login form shown is filled, not sent
+    CPostWeb client(nullptr, QStringLiteral("demo05"), QStringLiteral("nobind55"));
+    QTRY_VERIFY_WITH_TIMEOUT(!inputValue(&client, "account").isEmpty(), 10000);
+    fault.times = 1;
+    m_site.setFault(
+        path.startsWith(QLatin1String("/free")) ? sim::Endpoint::Detail : sim::Endpoint::PassedList, fault);
+    const sim::Product product = m_site.products(sim::Directory::List).first();
+    const CPostWeb::PageLoad load = client.loadPage(m_site.root() + QString(path).replace("ID", product.id));
+    QCOMPARE(load.transport, transport);
+    QCOMPARE(load.redirected, redirected);
+    QCOMPARE(CPostWeb::showsLoginForm(load.html), loginForm);
+    if (transport == CPostWeb::Transport::Answered && !loginForm)
+        QVERIFY(load.html.contains(product.md));
+}
+
+void TestPostWeb::reLoginAfterTheSiteDroppedTheSession()
+{
+    auto client = loggedIn(QStringLiteral("demo01"), QStringLiteral("it's \"quoted\""));
+    QVERIFY(client);
+    QSignalSpy success(client.get(), &CPostWeb::sigLoginSucess);
+    m_site.setSessionDrop(1);
+    const QList<sim::Product> products = m_site.products(sim::Directory::Reward);
+    const auto apply = [&](const sim::Product &p) {
+        QByteArray result;
+        client->postApply(p.id, p.md, QStringLiteral("7101"), result);
+        return result;
+    };
+    QVERIFY(apply(products.at(0)).contains("\"success\":true"));
+    QCOMPARE(m_site.sessionDrops(), 1);
+    QVERIFY(QString::fromUtf8(apply(products.at(1))).contains(QStringLiteral("本次操作需要登录")));
+
+    m_site.clearRequestLog();
+    QCOMPARE(client->reLogin(products.at(1).id), CPostWeb::ReLogin::LoggedIn);
+    QStringList targets;
+    for (const sim::LogEntry &entry : m_site.requestLog())
+        targets << entry.target;
+    QVERIFY2(targets.contains("/user/login") && targets.contains("/user/dologin"),
+             qPrintable(targets.join(' ')));
+    QVERIFY(!success.isEmpty());
+    QVERIFY(apply(products.at(1)).contains("\"success\":true"));
+
+    // Once for a product: the same product is not tried again.
+    QCOMPARE(client->reLogin(products.at(1).id), CPostWeb::ReLogin::RateLimited);
+    QCOMPARE(capturedMessages().filter(QStringLiteral("relogin_start")).size(), 1);
+    QCOMPARE(capturedMessages().filter(QStringLiteral("relogin_done")).size(), 1);
+    QCOMPARE(capturedMessages().filter(QStringLiteral("relogin_limited")).size(), 1);
+}
+
+void TestPostWeb::reLoginAtMostSixTimesAnHour()
+{
+    auto client = loggedIn(QStringLiteral("demo04"), QStringLiteral("plain1234"));
+    QVERIFY(client);
+    const QList<sim::Product> products = m_site.products(sim::Directory::List);
+    for (int i = 0; i < CPostWeb::kMaxReloginsPerHour; ++i)
+        QCOMPARE(client->reLogin(products.at(i).id), CPostWeb::ReLogin::LoggedIn);
+    m_site.clearRequestLog();
+    QCOMPARE(client->reLogin(products.at(CPostWeb::kMaxReloginsPerHour).id), CPostWeb::ReLogin::RateLimited);
+    QVERIFY(m_site.requestLog().isEmpty());
+}
+
+void TestPostWeb::reLoginRefusedPassword()
+{
+    m_site.addAccount({QStringLiteral("changes"), QStringLiteral("before"), {}});
+    auto client = loggedIn(QStringLiteral("changes"), QStringLiteral("before"));
+    QVERIFY(client);
+    QSignalSpy failure(client.get(), &CPostWeb::sigLoginFail);
+    m_site.addAccount({QStringLiteral("changes"), QStringLiteral("after"), {}});
+    QCOMPARE(client->reLogin(QStringLiteral("123456")), CPostWeb::ReLogin::Failed);
+    QCOMPARE(failure.size(), 1);
+    QCOMPARE(capturedMessages().filter(QStringLiteral("relogin_failed")).size(), 1);
+}
+
+void TestPostWeb::reLoginNeverForQuickOrManualLogin_data()
+{
+    QTest::addColumn<ConfigSk::Key>("setting");
+    QTest::addRow("quick login") << ConfigSk::ShowKuaijielogin;
+    QTest::addRow("manual login") << ConfigSk::ShowShoulogin;
+}
+
+void TestPostWeb::reLoginNeverForQuickOrManualLogin()
+{
+    QFETCH(ConfigSk::Key, setting);
+    auto client = loggedIn(QStringLiteral("demo05"), QStringLiteral("nobind55"));
+    QVERIFY(client);
+    m_config->setInMemory(setting, 1);
+    m_site.clearRequestLog();
+    QCOMPARE(client->reLogin(QStringLiteral("123456")), CPostWeb::ReLogin::NotAllowed);
+    // The next page is the first thing the site hears of the client.
+    QCOMPARE(client->loadPage(m_site.root() + QStringLiteral("/")).transport, CPostWeb::Transport::Answered);
+    const QList<sim::LogEntry> log = m_site.requestLog();
+    QCOMPARE(log.size(), 1);
+    QCOMPARE(log.first().target, QStringLiteral("/"));
+    QCOMPARE(capturedMessages().filter(QStringLiteral("relogin_not_allowed")).size(), 1);
 }
 
 KESTROV_TEST_MAIN(TestPostWeb)

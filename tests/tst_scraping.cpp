@@ -206,8 +206,19 @@ void TestScraping::area_data()
                             << "</h2><ul>B</ul><div";
     QTest::addRow("kind 3") << page("<div class=\"prize-list-box clear\">C</div><div class=\"try_cutPage\">")
                             << 3 << "clear>C</div><div";
-    QTest::addRow("end marker with one blank")
-        << page("SDtry_product_list\">A<!-- E 产品列表 -->") << 0 << "";
+    QTest::addRow("end marker with one blank, kind 0")
+        << page("SDtry_product_list\">A<!-- E 产品列表 -->") << 0 << "A";
+    QTest::addRow("end marker with one blank, kind 1")
+        << page("SDtry_product_list\">A<!-- E 产品列表 -->") << 1 << "A";
+    QTest::addRow("two blanks taken before an earlier one-blank form")
+        << page("SDtry_product_list\">A<!-- E 产品列表 -->B<!-- E  产品列表 -->") << 0
+        << "A<!-- E 产品列表 -->B";
+    QTest::addRow("three blanks end nothing")
+        << page("SDtry_product_list\">A<!-- E   产品列表 -->") << 0 << "";
+    QTest::addRow("one-blank form before begin only")
+        << page("<!-- E 产品列表 -->SDtry_product_list\">A") << 0 << "";
+    QTest::addRow("one-blank form does not end kind 2")
+        << page("<h2>精品试用专区</h2>B<!-- E 产品列表 -->") << 2 << "";
     QTest::addRow("end before begin") << page("<!-- E  产品列表 -->SDtry_product_list\">A") << 0 << "";
     QTest::addRow("repeated markers: first pair")
         << page("SDtry_product_list\">A<!-- E  产品列表 -->SDtry_product_list\">B<!-- E  产品列表 -->") << 0

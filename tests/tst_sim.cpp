@@ -131,6 +131,8 @@ private slots:
     void login();
     void listing_data();
     void listing();
+    void listingMarkupAsSent();
+    void failureMixAndSessionDrops();
     void detail_data();
     void detail();
     void apply_data();
@@ -273,10 +275,15 @@ void TstSim::listing()
     const QString begin = kind == 2   ? "精品试用专区"
                           : kind == 3 ? "class=\"prize-list-box"
                                       : "SDtry_product_list\">";
-    const QString stop = kind == 2 || kind == 3 ? "class=\"try_cutPage\">" : "<!-- E  产品列表 -->";
+    const bool oneBlank = site.listingStyle(paged, page).oneBlankEndMarker;
+    const QString stop = kind == 2 || kind == 3 ? "class=\"try_cutPage\">"
+                         : oneBlank             ? "<!-- E 产品列表 -->"
+                                                : "<!-- E  产品列表 -->";
     const int b = html.indexOf(begin);
     QVERIFY(b > 0);
-    const QString area = html.mid(b + begin.size(), html.indexOf(stop, b + begin.size()) - b - begin.size());
+    QVERIFY(html.indexOf(stop, b) > b);
+    // Double quotes go, as the program's text-between-markers drops them.
+    const QString area = between(html, begin, stop);
     const QString marker = kind == 1   ? "data-supplierid="
                            : kind == 0 ? "class=item data-productid="
                                        : "<a href=/free/product/detail/";
@@ -291,6 +298,115 @@ void TstSim::listing()
         expected << p.id;
     QVERIFY(!expected.isEmpty());
     QCOMPARE(ids, expected);
+}
+
+// The listing pages as the site sends them, before any web view: ordinary
+// markup, attributes quoted on some pages and bare on others, and both forms
+// of the comment that ends the product list of kinds 0 and 1.
+void TstSim::listingMarkupAsSent()
+{
+    QNetworkAccessManager nam;
+    const QStringList targets{"/index6?try",
+                              "/free/list",
+                              "/free/list?category=0104&status=0",
+                              "/free/list?keywords=ACME",
+                              "/index6?shouye",
+                              "/free/boutique",
+                              "/free/rewardfree"};
+    const QString twoBlanks = "<!-- E  产品列表 -->";
+    const QString oneBlank = "<!-- E 产品列表 -->";
+    QSet<QString> endForms;
+    QSet<bool> quoting;
+    for (const QString &target : targets) {
+        const bool card = target.contains("boutique") || target.contains("reward");
+        for (int page = 1; page <= site.pageCount(target); ++page) {
+            const QString paged = target + (target.contains('?') ? "&pg=" : "?pg=") + QString::number(page);
+            const QString html = QString::fromUtf8(send(nam, root + paged).body);
+            QVERIFY2(!html.contains("text/html") && !html.contains("<template"), qPrintable(paged));
+            const sim::ListingStyle style = site.listingStyle(paged, page);
+            for (const sim::Product &p : site.listingPage(target, page)) {
+                const QString link = "/free/product/detail/" + p.id;
+                const QString item =
+                    card ? (style.quotedAttributes ? "<a href=\"" + link + "\" target=\"_blank\">"
+                                                   : "<a href=" + link + " target=_blank>")
+                         : (style.quotedAttributes ? "<li class=\"item\" data-productid=\"" + p.id + "\""
+                                                   : "<li class=item data-productid=" + p.id + " ");
+                QVERIFY2(html.contains(item), qPrintable(paged + " " + item));
+            }
+            quoting << style.quotedAttributes;
+            if (card) {
+                QVERIFY(!html.contains("产品列表"));
+                continue;
+            }
+            const QString end = style.oneBlankEndMarker ? oneBlank : twoBlanks;
+            QVERIFY2(html.contains(end) && !html.contains(style.oneBlankEndMarker ? twoBlanks : oneBlank),
+                     qPrintable(paged));
+            endForms << end;
+        }
+    }
+    QCOMPARE(endForms.size(), 2);
+    QCOMPARE(quoting.size(), 2);
+    // The first pages of 赚红包 and 人气试用 end their lists differently.
+    QVERIFY(site.listingStyle("/index6?try", 1).oneBlankEndMarker !=
+            site.listingStyle("/free/list", 1).oneBlankEndMarker);
+}
+
+void TstSim::failureMixAndSessionDrops()
+{
+    sim::FailureMix mix;
+    mix.fraction = 0.5;
+    mix.seed = 7;
+    mix.slowMs = 300;
+    const sim::Account demo = sim::SimSite::demoAccounts().first();
+    // One login, then 24 applications; per answer 0 slow, 1 empty, 2 server
+    // error, 3 answered, 4 login needed.
+    const auto run = [&](sim::SimSite &other) {
+        QList<int> kinds;
+        other.setFailureMix(mix);
+        other.setSessionDrop(3);
+        QNetworkAccessManager nam;
+        if (logIn(nam, other.root(), demo.name, demo.password) != 302)
+            return kinds;
+        const QList<sim::Product> products = other.products(sim::Directory::List);
+        for (int i = 0; i < 24; ++i) {
+            const sim::Product &p = products.at(i);
+            const Answer a = send(nam, other.root() + "/ajaxhandle/applyfreegain",
+                                  ("productid=" + p.id + "&md=" + p.md +
+                                   "&tbpkid=" + QString::number(demo.bindings.first().tbpkid))
+                                      .toUtf8());
+            kinds << (a.ms >= mix.slowMs          ? 0
+                      : a.status == 500           ? 2
+                      : a.body.isEmpty()          ? 1
+                      : a.body.contains("\"-1\"") ? 4
+                                                  : 3);
+        }
+        return kinds;
+    };
+
+    sim::SimSite first;
+    QVERIFY(first.start() != 0);
+    const QList<int> kinds = run(first);
+    QCOMPARE(kinds.size(), 24);
+    const sim::FailureCounts counts = first.failureCounts();
+    QVERIFY(counts.slow > 0 && counts.empty > 0 && counts.serverError > 0);
+    QCOMPARE(kinds.count(0), counts.slow);
+    QCOMPARE(kinds.count(1), counts.empty);
+    QCOMPARE(kinds.count(2), counts.serverError);
+    // The third application that reached the site ended the session: every
+    // later one that reached it needed a login.
+    QCOMPARE(first.sessionDrops(), 1);
+    const int firstLoginNeeded = kinds.indexOf(4);
+    QVERIFY(firstLoginNeeded > 0);
+    QCOMPARE(kinds.mid(0, firstLoginNeeded).count(3), 3);
+    QVERIFY(!kinds.mid(firstLoginNeeded).contains(3));
+    first.clearFaults();
+    QCOMPARE(first.failureCounts().slow, 0);
+    QCOMPARE(first.sessionDrops(), 0);
+
+    // The same seed fails the same requests the same way.
+    sim::SimSite second;
+    QVERIFY(second.start() != 0);
+    QCOMPARE(run(second), kinds);
 }
 
 void TstSim::detail_data()
@@ -561,7 +677,7 @@ void TstSim::faults_data()
         << QByteArray("<div class=\"login-box-wrap\" data-returl=\"\"><div class=\"login-box\"") << true;
     QTest::addRow("empty login box") << sim::Endpoint::Home << fault([](sim::Fault &f) {
         f.emptyLoginBox = true;
-    }) << "/" << false << 200 << QByteArray("<div class=\"login-box-wrap\" data-returl=\"\">&#13;\n</div>")
+    }) << "/" << false << 200 << QByteArray("<div class=\"login-box-wrap\" data-returl=\"\">\r\n</div>")
                                      << true;
 }
 

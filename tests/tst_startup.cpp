@@ -2,6 +2,7 @@
 // ways out that do not need a user (missing settings, no database, second
 // instance, crash, the debug-log markers).
 
+#include "appprocess.h"
 #include "folderstate.h"
 #include "testutil.h"
 
@@ -13,74 +14,7 @@
 #include <csignal>
 #include <memory>
 
-namespace {
-
-const char kRunning[] = "ms_yishenqing_show";
-
-// A private application folder holding a copy of the staged executable.
-struct AppFolder
-{
-    QTemporaryDir dir;
-
-    explicit AppFolder(bool withSettings = true)
-    {
-        QFile::copy(testutil::stagedAppDir() + QStringLiteral("/kestrov"),
-                    path() + QStringLiteral("/kestrov"));
-        QFile::setPermissions(path() + QStringLiteral("/kestrov"),
-                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        if (withSettings)
-            QFile::copy(QStringLiteral(KESTROV_SOURCE_DIR "/resources/kestrov.xdv"),
-                        path() + QStringLiteral("/kestrov.xdv"));
-    }
-    QString path() const { return dir.path(); }
-    void touch(const QString &name) const
-    {
-        QFile f(path() + QLatin1Char('/') + name);
-        f.open(QIODevice::WriteOnly);
-    }
-};
-
-struct Run
-{
-    std::unique_ptr<QProcess> process = std::make_unique<QProcess>();
-    QByteArray err;
-
-    QString stderrText()
-    {
-        err += process->readAllStandardError();
-        return QString::fromUtf8(err);
-    }
-};
-
-std::unique_ptr<Run> start(const AppFolder &app, const QProcessEnvironment &extra = {})
-{
-    auto run = std::make_unique<Run>();
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("KESTROV_DIALOG_AUTOCLOSE"), QStringLiteral("100"));
-    for (const QString &key : extra.keys())
-        env.insert(key, extra.value(key));
-    run->process->setProcessEnvironment(env);
-    run->process->setWorkingDirectory(app.path());
-    run->process->start(app.path() + QStringLiteral("/kestrov"), QStringList());
-    run->process->waitForStarted();
-    return run;
-}
-
-bool finishes(Run &run, int ms = 30000)
-{
-    return run.process->waitForFinished(ms);
-}
-
-void killHard(Run &run)
-{
-    if (run.process->state() != QProcess::NotRunning) {
-        ::kill(pid_t(run.process->processId()), SIGKILL);
-        run.process->waitForFinished(10000);
-    }
-}
-
-} // namespace
+using namespace appprocess;
 
 class TestStartup : public QObject
 {

@@ -8,6 +8,7 @@
 #include "account/CPostWeb.h"
 #include "config/ConfigSk.h"
 #include "engine/ApplyRules.h"
+#include "engine/ApplyTexts.h"
 #include "engine/ResultsTable.h"
 #include "engine/ShenQingPage.h"
 #include "engine/VelmoraPage.h"
@@ -30,6 +31,7 @@
 #include <memory>
 
 using Settings = QMap<ConfigSk::Key, QVariant>;
+Q_DECLARE_METATYPE(account::Transport)
 Q_DECLARE_METATYPE(Settings)
 
 namespace {
@@ -57,6 +59,9 @@ private slots:
 
     void answerStatus_data();
     void answerStatus();
+    void postStatusAndOutcome_data();
+    void postStatusAndOutcome();
+    void runEndText();
     void shortTitle_data();
     void shortTitle();
     void clientKey_data();
@@ -174,6 +179,66 @@ void TestTrialPage::answerStatus()
     const engine::ApplyAnswer answer = engine::readApplyAnswer(body);
     QCOMPARE(answer.status, status);
     QCOMPARE(answer.success, success);
+}
+
+void TestTrialPage::postStatusAndOutcome_data()
+{
+    using account::Transport;
+    using engine::ApplyOutcome;
+    QTest::addColumn<Transport>("transport");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<ApplyOutcome>("outcome");
+
+    const QByteArray success = R"({"errorcode":"0","msg":"","success":true})";
+    QTest::addRow("success") << Transport::Answered << success << "申请成功" << ApplyOutcome::Success;
+    QTest::addRow("login needed") << Transport::Answered
+                                  << QByteArray(R"({"errorcode":-1,"msg":"本次操作需要登录，请先登录"})")
+                                  << "本次操作需要登录" << ApplyOutcome::Failed;
+    QTest::addRow("taken") << Transport::Answered << QByteArray(R"({"errorcode":-11,"success":false})")
+                           << "申请失败,已有其他账号申请过" << ApplyOutcome::Skipped;
+    QTest::addRow("other msg") << Transport::Answered << QByteArray(R"({"errorcode":-3,"msg":"页面已过期"})")
+                               << "页面已过期" << ApplyOutcome::Skipped;
+    QTest::addRow("object without msg")
+        << Transport::Answered << QByteArray(R"({"errorcode":-4,"success":false})") << "已申请"
+        << ApplyOutcome::Skipped;
+    QTest::addRow("empty answer") << Transport::Answered << QByteArray() << "网络错误"
+                                  << ApplyOutcome::Failed;
+    QTest::addRow("error page") << Transport::Answered << QByteArray("<html><body>系统繁忙</body></html>")
+                                << "网络错误" << ApplyOutcome::Failed;
+    QTest::addRow("a list") << Transport::Answered << QByteArray(R"([{"success":true}])") << "网络错误"
+                            << ApplyOutcome::Failed;
+    QTest::addRow("timed out, nothing")
+        << Transport::TimedOut << QByteArray() << "申请超时" << ApplyOutcome::Failed;
+    QTest::addRow("timed out, partial success")
+        << Transport::TimedOut << success.left(20) << "申请超时" << ApplyOutcome::Failed;
+    QTest::addRow("HTTP error with a success body")
+        << Transport::Failed << success << "网络错误" << ApplyOutcome::Failed;
+}
+
+void TestTrialPage::postStatusAndOutcome()
+{
+    QFETCH(account::Transport, transport);
+    QFETCH(QByteArray, body);
+    QFETCH(QString, status);
+    QFETCH(engine::ApplyOutcome, outcome);
+    const QString got = engine::postStatus(transport, engine::readApplyAnswer(body));
+    QCOMPARE(got, status);
+    QCOMPARE(engine::outcomeOf(got), outcome);
+}
+
+void TestTrialPage::runEndText()
+{
+    engine::RunTally tally;
+    for (engine::ApplyOutcome outcome : {engine::ApplyOutcome::Success, engine::ApplyOutcome::Failed,
+                                         engine::ApplyOutcome::Skipped, engine::ApplyOutcome::Success})
+        tally.add(outcome);
+    QCOMPARE(tally.total(), 4);
+    QCOMPARE(engine::runEndText(engine::texts::endAllCollected(), tally),
+             QStringLiteral("<font color='red' size=4><B>采集完所有商品,程序停止</B></font><br>"
+                            "<font color='red'>成功 2　跳过 1　失败 1</font>"));
+    QCOMPARE(engine::pageFailureStatus(account::Transport::TimedOut), QStringLiteral("申请超时"));
+    QCOMPARE(engine::pageFailureStatus(account::Transport::Failed), QStringLiteral("网络错误"));
 }
 
 void TestTrialPage::shortTitle_data()

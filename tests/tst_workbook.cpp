@@ -7,6 +7,8 @@
 
 #include "extras/ExcelLinks.h"
 #include "extras/WorkbookReader.h"
+#include "extras/XlsProcessReader.h"
+#include "fixtures/crashingxls.h"
 #include "fixtures/xlsxfixture.h"
 
 #include <QTemporaryDir>
@@ -87,6 +89,10 @@ private slots:
     void badFiles_data();
     void badFiles();
     void hundredThousandRows();
+    void xlsThatCrashesTheLibrary_data();
+    void xlsThatCrashesTheLibrary();
+    void misbehavingXlsReader_data();
+    void misbehavingXlsReader();
 
 private:
     QTemporaryDir m_dir;
@@ -420,6 +426,75 @@ void TestWorkbook::hundredThousandRows()
     QCOMPARE(links.first(), link(1));
     QCOMPARE(links.last(), link(rows));
     QCOMPARE(QuietLog::readStrings(), rows);
+}
+
+void TestWorkbook::xlsThatCrashesTheLibrary_data()
+{
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<int>("value");
+    for (const crashingxls::Change &change : crashingxls::kChanges)
+        QTest::addRow("byte %d = 0x%02x", change.offset, change.value) << change.offset << int(change.value);
+}
+
+// The library dies on these files inside the reader process; the program
+// gets a failed open that says so.
+void TestWorkbook::xlsThatCrashesTheLibrary()
+{
+    QFETCH(int, offset);
+    QFETCH(int, value);
+    const QString path = m_dir.filePath(QStringLiteral("crash-%1.xls").arg(offset));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(crashingxls::changedLinksXls({offset, static_cast<unsigned char>(value)}));
+    file.close();
+    std::unique_ptr<WorkbookReader> reader = WorkbookReader::create(path);
+    QVERIFY(reader);
+    QVERIFY(!reader->open(path));
+    QCOMPARE(reader->errorText(), QStringLiteral("the .xls reader crashed"));
+    // The sound file still reads through the same process.
+    QVERIFY(openReader(fixture(QStringLiteral("links.xls"))));
+}
+
+void TestWorkbook::misbehavingXlsReader_data()
+{
+    QTest::addColumn<QByteArray>("script");
+    QTest::addColumn<QString>("error");
+    QTest::addRow("hangs") << QByteArray("exec sleep 30") << "the .xls reader took longer than 400 ms";
+    QTest::addRow("crashes") << QByteArray("kill -SEGV $$") << "the .xls reader crashed";
+    QTest::addRow("answers garbage") << QByteArray("printf 'KXLS garbage'")
+                                     << "the reader's answer is not a record";
+    QTest::addRow("fails without an answer")
+        << QByteArray("exit 1") << "the .xls reader ended with status 1 and no answer";
+    QTest::addRow("answers a cut record")
+        << QByteArray("printf 'KXLS\\000\\001\\001\\000\\000\\000\\001'; exit 0")
+        << "the reader's used range is outside the sheet";
+    QTest::addRow("is missing") << QByteArray() << "the .xls reader could not be started";
+}
+
+// Whatever the reader process does, the program gets a failed open within
+// the time limit.
+void TestWorkbook::misbehavingXlsReader()
+{
+    QFETCH(QByteArray, script);
+    QFETCH(QString, error);
+    const QString program = m_dir.filePath(QStringLiteral("reader.sh"));
+    QFile::remove(program);
+    if (!script.isEmpty()) {
+        QFile file(program);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("#!/bin/sh\n" + script + "\n");
+        file.close();
+        QFile::setPermissions(program, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    }
+    const QByteArray configured = qgetenv("KESTROV_XLS_READER");
+    qputenv("KESTROV_XLS_READER", QFile::encodeName(program));
+    XlsProcessReader::setTimeLimitMs(400);
+    XlsProcessReader reader;
+    const bool opened = reader.open(fixture(QStringLiteral("links.xls")));
+    XlsProcessReader::setTimeLimitMs(0);
+    qputenv("KESTROV_XLS_READER", configured);
+    QVERIFY(!opened);
+    QVERIFY2(reader.errorText().startsWith(error), qPrintable(reader.errorText()));
 }
 
 KESTROV_TEST_MAIN(TestWorkbook)

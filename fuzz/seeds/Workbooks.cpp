@@ -102,10 +102,13 @@ void writeWorkbooks(SeedWriter &out, const char *fixtureFolder)
         }
     }
     const QDir fixtures(QString::fromLocal8Bit(fixtureFolder));
-    for (const QString &entry : fixtures.entryList({QStringLiteral("*.xlsx")}, QDir::Files)) {
-        QFile file(fixtures.filePath(entry));
-        if (file.open(QIODevice::ReadOnly))
-            out.add(QStringLiteral("xlsx"), QStringLiteral("fixture-") + entry, file.readAll());
+    for (const char *suffix : {"xlsx", "xls"}) {
+        const QString kind = QString::fromLatin1(suffix);
+        for (const QString &entry : fixtures.entryList({QStringLiteral("*.") + kind}, QDir::Files)) {
+            QFile file(fixtures.filePath(entry));
+            if (file.open(QIODevice::ReadOnly))
+                out.add(kind, QStringLiteral("fixture-") + entry, file.readAll());
+        }
     }
 }
 

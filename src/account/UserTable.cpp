@@ -41,17 +41,35 @@ QList<AccountRecord> readUsers()
     return rows;
 }
 
-int addUsers(const QList<AccountRecord> &records)
+StoreResult storeUsers(const QList<AccountRecord> &records)
 {
-    QHash<QString, QSet<QString>> known;
-    for (const AccountRecord &row : readUsers())
-        known[row.user].insert(row.passwd);
-
+    StoreResult result;
     QSqlDatabase database = QSqlDatabase::database();
-    const bool inTransaction = database.transaction();
+    const auto refuse = [&](const QSqlError &error) {
+        qDebug() << "tbUsers write refused" << error.text();
+        result.refused = true;
+        result.busy = db::isBusy(error);
+        result.added.clear();
+        QSqlQuery(database).exec(QStringLiteral("rollback"));
+        return result;
+    };
+    QSqlQuery begin(database);
+    if (!begin.exec(QStringLiteral("begin immediate"))) {
+        result.refused = true;
+        result.busy = db::isBusy(begin.lastError());
+        qDebug() << "tbUsers write refused" << begin.lastError().text();
+        return result;
+    }
+    QHash<QString, QSet<QString>> known;
+    QSqlQuery select(database);
+    if (!select.exec(QStringLiteral("select muser,mpasswd from %1").arg(table())))
+        return refuse(select.lastError());
+    while (select.next())
+        known[select.value(0).toString()].insert(storedPassword(select.value(1).toString()));
+    select.finish();
+
     QSqlQuery insert(database);
     insert.prepare(QStringLiteral("insert into %1(muser,mpasswd) values(?,?)").arg(table()));
-    int added = 0;
     for (const AccountRecord &record : records) {
         QSet<QString> &passwords = known[record.user];
         if (passwords.contains(record.passwd))
@@ -61,26 +79,48 @@ int addUsers(const QList<AccountRecord> &records)
             continue;
         insert.bindValue(0, record.user);
         insert.bindValue(1, QString::fromLatin1(sealed));
-        if (!insert.exec()) {
-            qDebug() << "tbUsers insert failed" << insert.lastError().text();
-            continue;
-        }
+        if (!insert.exec())
+            return refuse(insert.lastError());
         passwords.insert(record.passwd);
-        ++added;
+        result.added << record;
     }
+    insert.finish();
     // A refused commit (a read-only or vanished file) stored nothing.
-    if (inTransaction && !database.commit()) {
-        qDebug() << "tbUsers commit failed" << database.lastError().text();
-        database.rollback();
-        return 0;
-    }
-    return added;
+    QSqlQuery commit(database);
+    if (!commit.exec(QStringLiteral("commit")))
+        return refuse(commit.lastError());
+    return result;
 }
 
-bool clearUsers()
+QList<AccountRecord> readUsersAfter(qint64 *lastRow, int limit)
+{
+    QList<AccountRecord> rows;
+    QSqlQuery query;
+    query.prepare(
+        QStringLiteral("select mid,muser,mpasswd from %1 where mid>? order by mid limit ?").arg(table()));
+    query.addBindValue(*lastRow);
+    query.addBindValue(limit);
+    if (!query.exec())
+        return rows;
+    while (query.next()) {
+        *lastRow = query.value(0).toLongLong();
+        rows << AccountRecord{query.value(1).toString(), storedPassword(query.value(2).toString())};
+    }
+    return rows;
+}
+
+int addUsers(const QList<AccountRecord> &records)
+{
+    return storeUsers(records).added.size();
+}
+
+bool clearUsers(bool *busy)
 {
     QSqlQuery query;
-    return query.exec(QStringLiteral("delete from %1").arg(table()));
+    const bool ok = query.exec(QStringLiteral("delete from %1").arg(table()));
+    if (busy)
+        *busy = !ok && db::isBusy(query.lastError());
+    return ok;
 }
 
 } // namespace account

@@ -1,5 +1,7 @@
 #include "app/Layout.h"
 
+#include "platform/Platform.h"
+
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
@@ -15,12 +17,10 @@ const char kSettingsFileName[] = "kestrov.xdv";
 
 bool makePrivateFolder(const QString &path)
 {
-    if (!QDir().mkpath(path)) {
-        qDebug().noquote() << QStringLiteral("%1文件夹创建失败").arg(path);
-        return false;
-    }
-    return QFile::setPermissions(path,
-                                 QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    if (platform::ensurePrivateFolder(path))
+        return true;
+    qDebug().noquote() << QStringLiteral("%1文件夹创建失败").arg(path);
+    return false;
 }
 
 } // namespace

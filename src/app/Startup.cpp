@@ -29,6 +29,9 @@ QString readStyleSheet(const QString &appDir)
 
 int run(int argc, char *argv[])
 {
+    // Logged-in passwords live in this process's memory: it leaves no core
+    // file (its own crash report below holds no memory contents).
+    const bool noCoreDumps = platform::disableCoreDumps();
     QApplication application(argc, argv);
     application.setQuitOnLastWindowClosed(false);
 
@@ -45,6 +48,8 @@ int run(int argc, char *argv[])
     }
     platform::installCrashHandler(files.stateDir + QStringLiteral("/dump_"));
     Utility::OutputDebug::install(files.stateDir);
+    if (!noCoreDumps)
+        qWarning() << "core dumps could not be turned off";
 
     if (instance.attach()) {
         msg::showMessage(

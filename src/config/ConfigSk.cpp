@@ -2,6 +2,7 @@
 
 #include "config/ProtectedText.h"
 #include "config/TextBetween.h"
+#include "config/WaitInterval.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -149,7 +150,9 @@ QVariant ConfigSk::readKey(const QSettings &file, Key key) const
     const QVariant raw = file.value(name);
     switch (s.type) {
     case Type::Int:
-        return raw.toInt();
+        // The interval is held to its range; a value past int still reads
+        // as the longest interval rather than as none.
+        return key == MainWaitsec ? toMemory(key, raw.toLongLong()) : QVariant(raw.toInt());
     case Type::Text:
         return raw.toString();
     case Type::Base64:
@@ -222,6 +225,8 @@ void ConfigSk::setInMemory(Key key, const QVariant &value)
 
 QVariant ConfigSk::toMemory(Key key, const QVariant &value)
 {
+    if (key == MainWaitsec)
+        return wait_interval::clampSeconds(value.toLongLong());
     switch (keyType(key)) {
     case Type::Int:
         return value.toInt();

@@ -1,9 +1,11 @@
 #pragma once
-// The texts of the two fatal start-up failures (a missing settings file and
-// a database that cannot be opened anywhere) and of an update hand-off that
-// cannot start the updater. Kept in one place so that the settings holder,
-// the main window and the tests use the same words.
+// The texts of the start-up failures (a missing settings file, a database
+// that cannot be opened anywhere, is held by another program, was damaged or
+// cannot be written) and of an update hand-off that cannot start the
+// updater. Kept in one place so that the settings holder, the main window
+// and the tests use the same words.
 
+#include <QDir>
 #include <QString>
 
 namespace config {
@@ -35,6 +37,29 @@ inline QString databaseFailureMessage(const QString &supportNumber)
 {
     return QStringLiteral("<font color=red size=4><B>程序因计算机权限无法安装，请联系</BR>客服QQ:") +
            supportNumber + QStringLiteral("解决</B></font>");
+}
+
+// The database is locked by another program (buttons "重试" and "退出").
+inline QString databaseBusyMessage(const QString &path)
+{
+    return QStringLiteral("<font color=red size=4><B>数据库文件正被其他程序使用：</B></font><BR>") +
+           QDir::toNativeSeparators(path).toHtmlEscaped() +
+           QStringLiteral("<BR>请关闭使用它的程序后点击“重试”。");
+}
+// A damaged database was moved aside and a fresh one started.
+inline QString databaseDamagedMessage(const QString &keptAs)
+{
+    return QStringLiteral("<font color=red size=4><B>数据库文件已损坏，程序已新建数据库。</B></font><BR>"
+                          "原文件已保存为：<BR>") +
+           QDir::toNativeSeparators(keptAs).toHtmlEscaped() +
+           QStringLiteral("<BR>之前保存的账号和链接需要重新导入。");
+}
+// The database's tables could not be written (a full disk).
+inline QString databaseUnwritableMessage(const QString &path)
+{
+    return QStringLiteral("<font color=red size=4><B>数据库文件无法写入，磁盘可能已满：</B></font><BR>") +
+           QDir::toNativeSeparators(path).toHtmlEscaped() +
+           QStringLiteral("<BR>请释放磁盘空间后重新启动程序。");
 }
 
 // The update hand-off found no executable updater; the program keeps running.

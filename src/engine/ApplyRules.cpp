@@ -34,7 +34,52 @@ ApplyAnswer readApplyAnswer(const QByteArray &body)
     answer.msg = map.value(QStringLiteral("msg")).toString();
     answer.errorCode = map.value(QStringLiteral("errorcode")).toString();
     answer.status = pickStatus(answer);
+    answer.isObject = parsed.type() == QVariant::Map;
     return answer;
+}
+
+QString postStatus(account::Transport transport, const ApplyAnswer &answer)
+{
+    if (transport == account::Transport::TimedOut)
+        return texts::statusTimedOut();
+    if (transport == account::Transport::Failed || !answer.isObject)
+        return texts::statusNetworkError();
+    return answer.status;
+}
+
+QString pageFailureStatus(account::Transport transport)
+{
+    return transport == account::Transport::TimedOut ? texts::statusTimedOut() : texts::statusNetworkError();
+}
+
+ApplyOutcome outcomeOf(const QString &status)
+{
+    if (status == texts::statusSuccess())
+        return ApplyOutcome::Success;
+    if (status == texts::statusTimedOut() || status == texts::statusNetworkError() ||
+        status == texts::statusLoginNeeded())
+        return ApplyOutcome::Failed;
+    return ApplyOutcome::Skipped;
+}
+
+void RunTally::add(ApplyOutcome outcome)
+{
+    switch (outcome) {
+    case ApplyOutcome::Success:
+        ++successes;
+        break;
+    case ApplyOutcome::Skipped:
+        ++skipped;
+        break;
+    case ApplyOutcome::Failed:
+        ++failed;
+        break;
+    }
+}
+
+QString runEndText(const QString &endWords, const RunTally &tally)
+{
+    return texts::runEnd().arg(endWords).arg(tally.successes).arg(tally.skipped).arg(tally.failed);
 }
 
 ClientKey splitClientKey(const QString &key)

@@ -3,7 +3,10 @@
 // application answer, the client-map key, the short title of the progress
 // label and the texts of the time label.
 
+#include "account/Transport.h"
+
 #include <QByteArray>
+#include <QMetaType>
 #include <QString>
 
 namespace engine {
@@ -11,10 +14,11 @@ namespace engine {
 // What an application answer says.
 struct ApplyAnswer
 {
-    bool success = false; // "success" read as a boolean
-    QString msg;          // "msg" as text
-    QString errorCode;    // "errorcode" as text
-    QString status;       // the status text shown for the answer
+    bool success = false;  // "success" read as a boolean
+    QString msg;           // "msg" as text
+    QString errorCode;     // "errorcode" as text
+    QString status;        // the status text shown for the answer
+    bool isObject = false; // the body was a JSON object
 };
 
 // Reads the raw answer body (UTF-8 JSON object) and picks its status:
@@ -23,6 +27,36 @@ struct ApplyAnswer
 // otherwise the msg, and "已申请" when that is empty. A body that is no JSON
 // object (empty, truncated, an error page) reads as no keys, so "已申请".
 ApplyAnswer readApplyAnswer(const QByteArray &body);
+
+// What one application came to, for the run's counts and the per-account
+// tallies: a success, an answer of the site that is no success ("跳过"), or
+// a failure (no usable answer, the login gone) that a later pass tries again.
+enum class ApplyOutcome { Success, Skipped, Failed };
+
+// The status of an application from how its post ended and what the answer
+// says: no answer in time "申请超时"; an HTTP or connection error, or an
+// answer that is no JSON object (empty, an error page), "网络错误"; else the
+// answer's own status.
+QString postStatus(account::Transport transport, const ApplyAnswer &answer);
+// The status of a product whose detail page did not come: "申请超时" when
+// it came not in time, else "网络错误".
+QString pageFailureStatus(account::Transport transport);
+// The outcome of a status: "申请成功" a success; "申请超时", "网络错误" and
+// "本次操作需要登录" failures; every other status skipped.
+ApplyOutcome outcomeOf(const QString &status);
+
+// The counts of one run.
+struct RunTally
+{
+    int successes = 0;
+    int skipped = 0;
+    int failed = 0;
+    void add(ApplyOutcome outcome);
+    int total() const { return successes + skipped + failed; }
+};
+// The apply-status text of a run that ended by itself: the words that say
+// what ended and the run's counts.
+QString runEndText(const QString &endWords, const RunTally &tally);
 
 // A client-map key split at "&&": the account name and the bound member
 // name, both trimmed. One part: the account alone; more than two parts:
@@ -51,3 +85,5 @@ QString applyTimeText(qint64 ms);
 QString applyTimeStartText();
 
 } // namespace engine
+
+Q_DECLARE_METATYPE(engine::ApplyOutcome)

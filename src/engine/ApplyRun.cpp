@@ -32,6 +32,7 @@ void ApplyRun::addClients(const QMap<QString, CPostWeb *> &clients)
 {
     for (auto it = clients.constBegin(); it != clients.constEnd(); ++it)
         m_clients.insert(it.key(), it.value());
+    state::setLoggedInAccounts(m_clients.size());
 }
 
 // ---- start, pause and the button states -----------------------------------------
@@ -39,14 +40,29 @@ void ApplyRun::addClients(const QMap<QString, CPostWeb *> &clients)
 void ApplyRun::start()
 {
     m_active = true;
+    m_tally = RunTally();
+    m_paused = false;
+    m_refused = false;
+    m_endWords = texts::endRun();
+    state::setRunActive(true);
     runApply();
+    state::setRunActive(false);
     m_active = false;
+    if (!m_paused && !m_refused)
+        showRunEnd();
 }
 
 void ApplyRun::pause()
 {
+    m_paused = m_paused || m_active;
     state::setStopRequest(true);
     setIdle(texts::paused());
+}
+
+void ApplyRun::showRunEnd()
+{
+    qDebug().noquote() << QStringLiteral("run_end") << m_tally.successes << m_tally.skipped << m_tally.failed;
+    setIdle(runEndText(m_endWords, m_tally));
 }
 
 void ApplyRun::setRunning()
@@ -143,12 +159,14 @@ void ApplyRun::applyExcelLinks()
         state::settings()->siteRoot() + QStringLiteral("/free/list"), QStringLiteral("excel"));
     const QStringList okButton{texts::ok()};
     if (count == 0) {
+        m_refused = true;
         msg::showChoice(msg::Icon::Critical, texts::error(), texts::parameterError(), okButton);
         return;
     }
     qDebug().noquote() << QStringLiteral("excel_number_%1").arg(count);
     const std::optional<QStringList> stored = excel_store::storedLinks();
     if (!stored) {
+        m_refused = true;
         msg::showChoice(msg::Icon::Critical, texts::error(), texts::noImportedLinks(), okButton);
         return;
     }
@@ -159,10 +177,10 @@ void ApplyRun::applyExcelLinks()
         if (!link.isEmpty())
             startPost(link);
     }
-    // The pause button keeps its state here: only the start button returns.
     setStartEnabled(true);
     clearStopRequest();
     setApplyStatusText(texts::allApplied());
+    m_endWords = texts::endAllApplied();
 }
 
 // ---- the product step ------------------------------------------------------------
@@ -194,31 +212,68 @@ bool ApplyRun::applyWithAccount(const QString &link, const QString &shangid, con
     if (!client || m_page.alreadyApplied(link, names.account))
         return true;
 
-    const QString html = client->loadDetailPage(link);
-    ConfigSk::writeTextFile(app::pageDumpPath(app::layout()), html);
-    const ProductDetail detail = parseDetailPage(html, names.boundMember, state::settings()->siteShopHome());
+    QElapsedTimer timer;
+    timer.start();
+    ProductDetail detail;
+    std::optional<QString> status = tryApplication(client, link, shangid, names, detail, timer);
+    // The site dropped the account's login: log in again and try this one
+    // application once more.
+    if (status && *status == texts::statusLoginNeeded() &&
+        client->reLogin(shangid) == CPostWeb::ReLogin::LoggedIn) {
+        qDebug().noquote() << QStringLiteral("retry_after_relogin") << names.account << shangid;
+        detail = ProductDetail();
+        status = tryApplication(client, link, shangid, names, detail, timer);
+    }
+    if (!status)
+        return false;
+    qDebug().noquote() << QStringLiteral("startpost_state") << *status;
+
+    const ApplyOutcome outcome = outcomeOf(*status);
+    // Failures stay out of the already-applied list: a later pass retries them.
+    if (m_page.appliedListOn() && outcome != ApplyOutcome::Failed)
+        recordApplied(link, names.account);
+    m_tally.add(outcome);
+    emit applicationResult(names.account, shangid, *status, outcome);
+    const QString title = detail.title.isEmpty() ? shangid : detail.title;
+    writeResultRow(title, link, detail.fenshu, detail.renshu, *status, names.account);
+    ConfigSk::waitMs(state::settings()->intValue(ConfigSk::MainWaitsec) * 1000);
+    showApplyTime(timer);
+    return true;
+}
+
+std::optional<QString> ApplyRun::tryApplication(CPostWeb *client, const QString &link, const QString &shangid,
+                                                const ClientKey &names, ProductDetail &detail,
+                                                QElapsedTimer &timer)
+{
+    const CPostWeb::PageLoad load = client->loadPage(link);
+    ConfigSk::writeTextFile(app::pageDumpPath(app::layout()), load.html);
+    // A detail page that never came, or came as another page, offers nothing
+    // to read: the product is not applied for, whatever the page holds.
+    if (load.transport != account::Transport::Answered) {
+        qDebug().noquote() << QStringLiteral("detail_page_not_loaded") << link;
+        return pageFailureStatus(load.transport);
+    }
+    if (CPostWeb::showsLoginForm(load.html)) {
+        qDebug().noquote() << QStringLiteral("detail_page_login_form") << link;
+        return texts::statusLoginNeeded();
+    }
+    if (load.redirected || CPostWeb::showsHomePage(load.html)) {
+        qDebug().noquote() << QStringLiteral("detail_page_elsewhere") << link;
+        return texts::statusNetworkError();
+    }
+    detail = parseDetailPage(load.html, names.boundMember, state::settings()->siteShopHome());
     qDebug().noquote() << "startpost_title" << detail.title << "startpost_fenshu" << detail.fenshu
                        << "startpost_renshu" << detail.renshu << "startpost_price" << detail.price
                        << "startpost_md" << detail.md << "startpost_tbpkid" << detail.tbpkid;
     if (!passesFilters(detail.price, detail.title, detail.fenshu, detail.renshu))
-        return false;
+        return std::nullopt;
 
-    QElapsedTimer timer;
-    timer.start();
-    QString status;
+    timer.restart();
     if (detail.md.isEmpty()) {
         qDebug().noquote() << QStringLiteral("md_kong_contine");
-        status = texts::statusApplied();
-    } else {
-        status = postAndReadResult(client, link, shangid, detail.md, detail.tbpkid);
+        return texts::statusApplied();
     }
-    qDebug().noquote() << QStringLiteral("startpost_state") << status;
-    if (m_page.appliedListOn())
-        recordApplied(link, names.account);
-    writeResultRow(detail.title, link, detail.fenshu, detail.renshu, status, names.account);
-    ConfigSk::waitMs(state::settings()->intValue(ConfigSk::MainWaitsec) * 1000);
-    showApplyTime(timer);
-    return true;
+    return postAndReadResult(client, link, shangid, detail.md, detail.tbpkid);
 }
 
 bool ApplyRun::passesFilters(const QString &price, const QString &title, const QString &fenshu,
@@ -233,13 +288,14 @@ QString ApplyRun::postAndReadResult(CPostWeb *client, const QString &link, const
                                     const QString &md, const QString &tbpkid)
 {
     QByteArray body;
-    client->postApply(shangid, md, tbpkid, body);
+    const account::Transport transport = client->postApply(shangid, md, tbpkid, body);
     const ApplyAnswer answer = readApplyAnswer(body);
     qDebug().noquote() << QStringLiteral("json_data") << answer.msg << QStringLiteral("json_issuccess")
                        << answer.success << link;
-    if (answer.success)
+    const QString status = postStatus(transport, answer);
+    if (status == texts::statusSuccess())
         qDebug().noquote() << QStringLiteral("sucess_num") << state::countSuccess();
-    return answer.status;
+    return status;
 }
 
 void ApplyRun::writeResultRow(const QString &title, const QString &link, const QString &fenshu,
@@ -313,6 +369,9 @@ void ApplyRun::setCurrentProductText(const QString &text)
 
 void ApplyRun::setApplyStatusText(const QString &text)
 {
+    // Page collection tells that the listing's last page is done.
+    if (text == texts::allCollected())
+        m_endWords = texts::endAllCollected();
     m_page.setApplyStatusText(text);
 }
 
@@ -343,6 +402,8 @@ bool ApplyRun::resultsTableEmpty() const
 
 void ApplyRun::showMessage(const QString &caption, const QString &text)
 {
+    // Page collection tells only of a page range it refuses.
+    m_refused = true;
     m_page.showMessage(caption, text);
 }
 

@@ -12,18 +12,23 @@
 // state of the start and pause buttons (setRunning / setIdle); it reads and
 // writes its page only through ApplyRunPage.
 
+#include "engine/ApplyRules.h"
 #include "engine/CollectorHost.h"
 
 #include <QMap>
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 class CPostWeb;
 class QElapsedTimer;
 struct ResultRow;
 
 namespace engine {
+
+struct ClientKey;
+struct ProductDetail;
 
 // What the run needs from its page: the filters, the run choices, the page
 // range, the result rows, the labels and the message boxes.
@@ -81,9 +86,14 @@ public:
     bool active() const { return m_active; }
 
     // The start button: one run in the mode the settings and page choose.
+    // A run that ends by itself (its range or its imported links done, not
+    // paused, not refused) shows its end with its counts, enables start and
+    // disables pause.
     void start();
     // The user confirmed a pause.
     void pause();
+    // The counts of the current run, or of the last one once it ended.
+    const RunTally &tally() const { return m_tally; }
 
     // The run modes.
     void runApply();
@@ -110,9 +120,24 @@ public:
     void setRunning();
     void setIdle(const QString &reason = QString());
 
+signals:
+    // One application of one account has its status: account name, product
+    // id, status text and what it came to. Failures are not in the
+    // already-applied list, so a later pass tries them again.
+    void applicationResult(const QString &account, const QString &productId, const QString &status,
+                           engine::ApplyOutcome outcome);
+
 private:
     // The product step for one account; false when a filter ended the product.
     bool applyWithAccount(const QString &link, const QString &shangid, const QString &key, CPostWeb *client);
+    // One try of that step: the detail page, the filters, the application.
+    // The status, or nothing when a filter ended the product. timer restarts
+    // just before the application.
+    std::optional<QString> tryApplication(CPostWeb *client, const QString &link, const QString &shangid,
+                                          const ClientKey &names, ProductDetail &detail,
+                                          QElapsedTimer &timer);
+    // A run that ended by itself: its end and counts, start on, pause off.
+    void showRunEnd();
     bool passesFilters(const QString &price, const QString &title, const QString &fenshu,
                        const QString &renshu) const;
 
@@ -138,6 +163,12 @@ private:
     ApplyRunPage &m_page;
     QMap<QString, CPostWeb *> m_clients;
     bool m_active = false;
+    // This run: its counts, whether the user paused it or it was refused
+    // (a wrong page range, no imported links), and the words of its end.
+    RunTally m_tally;
+    bool m_paused = false;
+    bool m_refused = false;
+    QString m_endWords;
 };
 
 } // namespace engine

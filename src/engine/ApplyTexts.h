@@ -23,6 +23,16 @@ inline QString statusApplied()
 {
     return QStringLiteral("已申请");
 }
+// Statuses of applications that did not reach the site or got no usable
+// answer; they count as failed and are tried again by a later pass.
+inline QString statusTimedOut()
+{
+    return QStringLiteral("申请超时");
+}
+inline QString statusNetworkError()
+{
+    return QStringLiteral("网络错误");
+}
 // Parts of an answer's msg that decide the status.
 inline QString msgTooFrequent()
 {
@@ -79,6 +89,25 @@ inline QString seconds()
 inline QString allApplied()
 {
     return QStringLiteral("<font color='red' size=4><B>所有商品已申请完成</B></font>");
+}
+// The end of a run that ended by itself: what ended (one of the words
+// below) and the run's counts on a second line.
+inline QString runEnd()
+{
+    return QStringLiteral(
+        "<font color='red' size=4><B>%1</B></font><br><font color='red'>成功 %2　跳过 %3　失败 %4</font>");
+}
+inline QString endAllCollected()
+{
+    return QStringLiteral("采集完所有商品,程序停止");
+}
+inline QString endAllApplied()
+{
+    return QStringLiteral("所有商品已申请完成");
+}
+inline QString endRun()
+{
+    return QStringLiteral("本次申请结束");
 }
 
 // Dialogs.

@@ -70,7 +70,7 @@ QStringList listingAreaEnds(int dirType)
 {
     if (dirType == 2 || dirType == 3)
         return {QStringLiteral("class=\"try_cutPage\">")};
-    return {QStringLiteral("<!-- E  产品列表 -->")};
+    return {QStringLiteral("<!-- E  产品列表 -->"), QStringLiteral("<!-- E 产品列表 -->")};
 }
 
 QString listingArea(const QString &html, int dirType)

@@ -20,14 +20,14 @@ namespace engine {
 // 0 when no count can be read or the result is below 1.
 int parsePageCount(const QString &html, bool limitOn, const QString &limitText);
 
-// The begin marker of the listing area of a directory kind, and the forms
-// of its end marker in the order they are tried.
+// Begin and end markers of the listing area of a directory kind. Kinds 0
+// and 1 end their area at either form of the product-list comment, with two
+// blanks or with one before 产品列表; the two-blank form is looked for first.
 QString listingAreaBegin(int dirType);
 QStringList listingAreaEnds(int dirType);
 // The listing area of a listing page: the text between the kind's begin
-// marker (its first occurrence, past position 0) and the first end marker
-// found after it, without double quotes and trimmed; "" when a marker is
-// missing.
+// marker and the first of its end markers found after it, without double
+// quotes and trimmed; "" when a marker is missing.
 QString listingArea(const QString &html, int dirType);
 
 // The marker that starts each product inside a listing area.

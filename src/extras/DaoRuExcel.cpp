@@ -8,6 +8,8 @@
 #include "ui/MessageDialogs.h"
 
 #include <QCheckBox>
+#include <QDebug>
+#include <QDir>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -46,13 +48,37 @@ DaoRuExcel::DaoRuExcel(QWidget *parent) : QWidget(parent)
     connect(m_onlyBox, &QCheckBox::clicked, this, &DaoRuExcel::sltJinShenqing);
 
     if (const std::optional<QString> path = excel_store::storedPath())
-        importPath(*path);
+        importAtStart(*path);
+}
+
+void DaoRuExcel::importAtStart(const QString &path)
+{
+    // An import of this file that began at an earlier start and never ended
+    // is not tried again: the links stored before stay in use.
+    if (excel_store::unfinishedReading() == path) {
+        excel_store::clearReading();
+        qDebug().noquote() << "excel_import_skipped" << QDir::toNativeSeparators(path);
+        m_pathEdit->setText(QDir::toNativeSeparators(path));
+        return;
+    }
+    excel_store::markReading(path);
+    const excel_import::Result result = excel_import::importWorkbook(path, siteHost());
+    excel_store::clearReading();
+    showOutcome(result);
+}
+
+QString DaoRuExcel::siteHost()
+{
+    return excel_links::siteHost(ConfigSk::instance()->siteRoot());
 }
 
 void DaoRuExcel::importPath(const QString &path)
 {
-    const QString host = excel_links::siteHost(ConfigSk::instance()->siteRoot());
-    const excel_import::Result result = excel_import::importWorkbook(path, host);
+    showOutcome(excel_import::importWorkbook(path, siteHost()));
+}
+
+void DaoRuExcel::showOutcome(const excel_import::Result &result)
+{
     switch (result.outcome) {
     case excel_import::Outcome::Failed:
         msg::showChoice(msg::Icon::Critical, QStringLiteral("错误"),

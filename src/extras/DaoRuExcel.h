@@ -3,7 +3,10 @@
 // the last workbook imported with links, the "导入" button that imports a
 // workbook chosen by the user, and the "仅申请excel" box (apply for the
 // imported links only). The stored workbook is imported again whenever the
-// panel is created, that is at every start.
+// panel is created, that is at every start, unless that import did not end
+// at the last start: then the stored links stay and the file is not read.
+
+#include "extras/ExcelImport.h"
 
 #include <QWidget>
 
@@ -30,6 +33,10 @@ public slots:
     void sltJinShenqing();
 
 private:
+    static QString siteHost();
+    void importAtStart(const QString &path);
+    void showOutcome(const excel_import::Result &result);
+
     QLineEdit *m_pathEdit = nullptr;
     QCheckBox *m_onlyBox = nullptr;
 };

@@ -17,10 +17,15 @@ QString table()
     return QLatin1String(db::kTableExcelPath);
 }
 
-std::optional<QString> firstValue(const char *column)
+QString readingTable()
+{
+    return QLatin1String(db::kTableExcelReading);
+}
+
+std::optional<QString> firstValue(const char *column, const QString &from = table())
 {
     QSqlQuery query;
-    if (!query.exec(QStringLiteral("select %1 from %2").arg(QLatin1String(column), table()))) {
+    if (!query.exec(QStringLiteral("select %1 from %2").arg(QLatin1String(column), from))) {
         qDebug().noquote() << "excel_store_read" << query.lastError().text();
         return std::nullopt;
     }
@@ -81,6 +86,28 @@ bool clear()
     QSqlQuery remove;
     remove.prepare(QStringLiteral("delete from %1").arg(table()));
     return exec(remove);
+}
+
+bool markReading(const QString &path)
+{
+    if (!clearReading())
+        return false;
+    QSqlQuery insert;
+    insert.prepare(QStringLiteral("insert into %1(mpath) values(?)").arg(readingTable()));
+    insert.addBindValue(path);
+    return exec(insert);
+}
+
+bool clearReading()
+{
+    QSqlQuery remove;
+    remove.prepare(QStringLiteral("delete from %1").arg(readingTable()));
+    return exec(remove);
+}
+
+std::optional<QString> unfinishedReading()
+{
+    return firstValue("mpath", readingTable());
 }
 
 } // namespace excel_store

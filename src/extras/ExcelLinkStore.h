@@ -25,4 +25,13 @@ bool replace(const QString &path, const QString &joinedLinks);
 // Deletes every row.
 bool clear();
 
+// The start-up import of the stored workbook is recorded before the file is
+// read and the record deleted after it: a record found at the next start
+// means that import never ended (the program was killed or died while
+// reading), and the stored links are kept without reading the file again.
+bool markReading(const QString &path);
+bool clearReading();
+// The path of a recorded, unfinished import.
+std::optional<QString> unfinishedReading();
+
 } // namespace excel_store

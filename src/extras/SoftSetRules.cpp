@@ -1,5 +1,9 @@
 #include "extras/SoftSetRules.h"
 
+#include "config/WaitInterval.h"
+
+#include <QRegularExpression>
+
 namespace soft_set {
 namespace {
 constexpr int kFirstPause = 3;
@@ -24,8 +28,15 @@ int pauseIndex(int storedSeconds)
 int pauseSeconds(const QString &text)
 {
     bool ok = false;
-    const int seconds = text.toInt(&ok, 10);
-    return ok ? seconds : 0;
+    const qint64 seconds = text.toLongLong(&ok, 10);
+    if (ok)
+        return wait_interval::clampSeconds(seconds);
+    // Digits too many for any number still mean a very long pause.
+    static const QRegularExpression digits(QStringLiteral("^\\s*([+-]?)[0-9]+\\s*$"));
+    const QRegularExpressionMatch match = digits.match(text);
+    if (match.hasMatch())
+        return match.captured(1) == QLatin1String("-") ? 0 : wait_interval::kMaxSeconds;
+    return 0;
 }
 
 bool isChecked(int flag)

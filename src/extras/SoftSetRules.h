@@ -16,7 +16,8 @@ QStringList pauseItems();
 // or the first item when no item matches.
 int pauseIndex(int storedSeconds);
 
-// The pause text read as a decimal whole number; anything else gives 0.
+// The pause text read as a decimal whole number held to 0 .. 86400 seconds;
+// anything else gives 0.
 int pauseSeconds(const QString &text);
 
 // A stored flag checks its box only when it is exactly 1.

@@ -1,6 +1,6 @@
 #include "extras/WorkbookReader.h"
 
-#include "extras/XlsReader.h"
+#include "extras/XlsProcessReader.h"
 #include "extras/XlsxReader.h"
 
 #include <QFile>
@@ -14,7 +14,7 @@ std::unique_ptr<WorkbookReader> WorkbookReader::create(const QString &path)
     // The compound file of the binary format (also the envelope of an
     // encrypted .xlsx, which the .xls reader then refuses).
     if (head == QByteArray::fromHex("d0cf11e0a1b11ae1"))
-        return std::make_unique<XlsReader>();
+        return std::make_unique<XlsProcessReader>();
     if (head.startsWith("PK"))
         return std::make_unique<XlsxReader>();
     return nullptr;

@@ -1,7 +1,8 @@
 #pragma once
 // Reading the first worksheet of a spreadsheet workbook: its used range and
-// each cell's displayed text. One implementation per file format (XlsReader
-// for the binary .xls format, XlsxReader for the .xlsx package); create()
+// each cell's displayed text. One implementation per file format
+// (XlsProcessReader for the binary .xls format, which runs XlsReader in a
+// separate process, XlsxReader for the .xlsx package); create()
 // picks the one that fits the file's content.
 //
 // A reader keeps only what the first worksheet holds, within fixed limits,

@@ -117,19 +117,6 @@ bool createKey(const QByteArray &folder, const QByteArray &path)
     return published;
 }
 
-// A private folder of this user: created with mode 0700, tightened if it
-// already exists with looser rights, refused if someone else owns it.
-bool ensureFolder(const QByteArray &folder)
-{
-    QDir().mkpath(QFileInfo(QFile::decodeName(folder)).path());
-    if (::mkdir(folder.constData(), 0700) != 0 && errno != EEXIST)
-        return false;
-    struct stat st;
-    if (::lstat(folder.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
-        return false;
-    return (st.st_mode & 077) == 0 || ::chmod(folder.constData(), 0700) == 0;
-}
-
 bool loadKey(Key *key, bool createIfMissing)
 {
     if (!sodiumReady())
@@ -139,7 +126,8 @@ bool loadKey(Key *key, bool createIfMissing)
     bool missing = false;
     if (readKey(path, key, &missing))
         return true;
-    if (!missing || !createIfMissing || !ensureFolder(folder) || !createKey(folder, path))
+    if (!missing || !createIfMissing || !ensurePrivateFolder(QFile::decodeName(folder)) ||
+        !createKey(folder, path))
         return false;
     return readKey(path, key, &missing);
 }

@@ -1,9 +1,12 @@
-// The program folder's access rights, private files, and the per-user folder.
+// The program folder's access rights, private folders and files, and the
+// per-user folder.
 
 #include "platform/Platform.h"
 
 #include <QDebug>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 #include <cerrno>
@@ -50,6 +53,31 @@ int openPrivateFile(const QString &path, bool append)
     if (st.st_uid == ::geteuid() && (st.st_mode & 077))
         ::fchmod(fd, S_IRUSR | S_IWUSR);
     return fd;
+}
+
+bool ensurePrivateFolder(const QString &path)
+{
+    const QByteArray folder = QFile::encodeName(path);
+    QDir().mkpath(QFileInfo(path).path());
+    if (::mkdir(folder.constData(), 0700) != 0 && errno != EEXIST)
+        return false;
+    struct stat st;
+    if (::lstat(folder.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
+        return false;
+    return (st.st_mode & 077) == 0 || ::chmod(folder.constData(), 0700) == 0;
+}
+
+bool makePrivateFile(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    struct stat st;
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+              ((st.st_mode & 077) == 0 || ::fchmod(fd, st.st_mode & 0700) == 0);
+    ::close(fd);
+    return ok;
 }
 
 QString userDataFolder()

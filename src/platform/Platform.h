@@ -17,6 +17,15 @@ namespace platform {
 // here, so the handler itself neither allocates nor takes locks.
 void installCrashHandler(const QString &dumpPrefix);
 
+// ---- process limits ----------------------------------------------------------
+// Keeps the process from leaving a core file: core limit 0 and not dumpable
+// (its /proc files then belong to root). The crash report of
+// installCrashHandler still gets written. False when a call was refused.
+bool disableCoreDumps();
+// For a helper process about to read an untrusted file: no core files, at
+// most addressSpaceBytes of address space and cpuSeconds of processor time.
+bool limitThisProcess(qint64 addressSpaceBytes, int cpuSeconds);
+
 // ---- debugger output and process facts --------------------------------------
 void debuggerOutput(const QString &text); // standard error, unbuffered
 QString computerName();                   // empty when it cannot be read
@@ -49,6 +58,8 @@ public:
     bool create();
 
 private:
+    bool tryTake();
+
     struct Impl;
     Impl *d;
 };
@@ -75,6 +86,14 @@ void ensureOwnerCanWrite(const QString &folder);
 int openPrivateFile(const QString &path, bool append);
 // The per-user data folder of the program (created by the caller).
 QString userDataFolder();
+// A folder of this user readable by the user only: created with mode 0700
+// (its parents as usual), tightened when it exists with looser rights.
+// False when it cannot be made, is no folder or belongs to someone else.
+bool ensurePrivateFolder(const QString &path);
+// Creates the file empty with mode 0600 when it is missing, or takes away the
+// rights of group and others from this user's existing file (links are not
+// followed). False when neither could be done.
+bool makePrivateFile(const QString &path);
 
 // ---- desktop -----------------------------------------------------------------------
 // 600 Hz for 80 ms; falls back to the desktop bell without a sound device

@@ -16,6 +16,8 @@ namespace {
 struct AppState
 {
     bool stop = false;
+    bool runActive = false;
+    int loggedIn = 0;
     QPointer<QPushButton> start;
     QPointer<QPushButton> pause;
     QPointer<QLabel> singleLoginStatus;
@@ -79,6 +81,39 @@ void setPauseEnabled(bool enabled)
 {
     if (QPushButton *button = pauseButton())
         button->setEnabled(enabled);
+}
+
+bool runActive()
+{
+    return home().runActive;
+}
+
+void setRunActive(bool active)
+{
+    home().runActive = active;
+}
+
+int loggedInAccounts()
+{
+    return home().loggedIn;
+}
+
+void setLoggedInAccounts(int count)
+{
+    home().loggedIn = count;
+}
+
+void loginBegins()
+{
+    setStartEnabled(false);
+    if (!runActive())
+        setPauseEnabled(false);
+}
+
+void loginFailed()
+{
+    if (!runActive())
+        setStartEnabled(loggedInAccounts() > 0);
 }
 
 void registerLoginStatusLabel(LoginPanel panel, QLabel *label)

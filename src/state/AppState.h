@@ -4,7 +4,8 @@
 //   - the settings holder (published by ConfigSk itself when it is created),
 //   - the already-applied list (engine/AppliedList.h keeps its rules),
 //   - the stop request of the apply run,
-//   - the start and pause buttons of the apply control panel,
+//   - the start and pause buttons of the apply control panel, whether a run
+//     is going on and how many accounts it can apply with,
 //   - the status labels of the single and multi login panels,
 //   - the number of successful applications of this process,
 //   - the number of finished page loads of the account web clients,
@@ -40,6 +41,21 @@ QPushButton *startButton();
 QPushButton *pauseButton();
 void setStartEnabled(bool enabled);
 void setPauseEnabled(bool enabled);
+
+// Whether an apply run is going on; set by the run for its length.
+bool runActive();
+void setRunActive(bool active);
+// How many accounts the apply run can apply with; set by the run whenever
+// logins hand it clients.
+int loggedInAccounts();
+void setLoggedInAccounts(int count);
+
+// The buttons around a login on a login panel. A login that begins disables
+// start, and pause too unless a run is going on; a login that failed leaves
+// a run's buttons alone and otherwise enables start again when some account
+// is logged in.
+void loginBegins();
+void loginFailed();
 
 // The login panels' status labels.
 enum class LoginPanel { Single, Multi };

@@ -23,6 +23,7 @@
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QMenu>
+#include <QMessageBox>
 #include <QProcess>
 #include <QProgressDialog>
 #include <QScrollArea>
@@ -100,16 +101,40 @@ CShowMainWin::CShowMainWin(QWidget *parent, const QString &appDir)
     // An installed program's folder belongs to the system: it is left alone.
     if (!m_files.installed)
         db::grantProgramFolderAccess(m_files.programDir);
-    if (!db::start(m_files.programDir)) {
-        qDebug().noquote() << config::texts::databaseMissingLog();
-        msg::showMessage(config::texts::caption(),
-                         config::texts::databaseFailureMessage(settings->siteSupport()), this);
-        app::endProcess(-1);
-    }
+    openDatabase(m_files.programDir, settings->siteSupport());
     db::removeOldResults();
 
     buildContent();
     buildTray();
+}
+
+void CShowMainWin::openDatabase(const QString &folder, const QString &support)
+{
+    db::StartReport report = db::startDatabase(folder);
+    // Another program holds the database: wait for the user, never take
+    // another file in its place.
+    while (report.status == db::StartStatus::Busy) {
+        qDebug().noquote() << "database_busy" << report.path;
+        const int choice = msg::showChoice(msg::Icon::Warning, config::texts::caption(),
+                                           config::texts::databaseBusyMessage(report.path),
+                                           {QStringLiteral("重试"), QStringLiteral("退出")});
+        if (choice != 0)
+            app::endProcess(-1);
+        report = db::startDatabase(folder);
+    }
+    if (!report.damagedCopy.isEmpty())
+        msg::showMessage(config::texts::caption(), config::texts::databaseDamagedMessage(report.damagedCopy),
+                         this);
+    if (report.status == db::StartStatus::Unwritable) {
+        msg::showMessage(config::texts::caption(), config::texts::databaseUnwritableMessage(report.path),
+                         this);
+        app::endProcess(-1);
+    }
+    if (report.status != db::StartStatus::Opened) {
+        qDebug().noquote() << config::texts::databaseMissingLog();
+        msg::showMessage(config::texts::caption(), config::texts::databaseFailureMessage(support), this);
+        app::endProcess(-1);
+    }
 }
 
 ConfigSk *CShowMainWin::openSettings(const QString &appDir)

@@ -57,6 +57,7 @@ protected:
     void reject() override;
 
 private:
+    void openDatabase(const QString &folder, const QString &support);
     void buildContent();
     void buildTray();
     void createUpdateProgress();

@@ -1,0 +1,251 @@
+// A long run left alone: five accounts apply for every product of a
+// 400-product listing against the simulated site, which ends each account's
+// login after every 200 of its applications and lets 2 % of the answers fail
+// (slow beyond the time limit, empty, HTTP 500; seeded, so every run fails the
+// same requests). A second run tries again what the first one left failed,
+// as the next pass of a user's run would.
+//
+//   BM_Soak   counters:
+//     apps             applications reported by the first run
+//     rss_mib_per_1k   growth of resident memory per 1000 applications after
+//                      the first 500 (least-squares slope over one sample per
+//                      application), goal <= 5
+//     max_stall_ms     longest gap between the ticks of a 1 ms timer on the
+//                      GUI thread over both runs, goal <= 50; stalls_over_20ms
+//                      and stalls_over_50ms count the gaps above those marks
+//     lost             account/product pairs neither applied for on the site
+//                      nor shown as failed by the last run, goal 0
+//     wrongly_applied  results counted as success that the site does not have
+//     failed_first     applications the first run showed as failed
+//     failed_last      of those, still failed after the second run
+//     drops, slow, empty, http500   what the site did
+//     load1            load average over the last minute, at the end
+//
+// Absolute goals, no peer: nothing else runs this workload. One iteration
+// takes a few minutes.
+
+#include "BenchHome.h"
+#include "SimSite.h"
+#include "account/CPostWeb.h"
+#include "config/ConfigSk.h"
+#include "engine/ApplyRun.h"
+#include "engine/ShenQingPage.h"
+#include "engine/VelmoraPage.h"
+#include "ui/MessageDialogs.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QHash>
+#include <QLineEdit>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr int kAccounts = 5;
+constexpr int kPageSize = 40;
+constexpr int kPages = 10;
+constexpr int kDropEvery = 200;
+constexpr double kFailingShare = 0.02;
+constexpr quint32 kSeed = 20261217;
+constexpr int kWarmUp = 500;
+
+double residentMiB()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? double(fields.at(1).toLongLong()) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0)
+                             : 0;
+}
+
+double loadAverage()
+{
+    QFile loadavg(QStringLiteral("/proc/loadavg"));
+    return loadavg.open(QIODevice::ReadOnly) ? loadavg.readAll().split(' ').value(0).toDouble() : 0;
+}
+
+// Least-squares slope of y over x.
+double slope(const std::vector<double> &x, const std::vector<double> &y)
+{
+    const double n = double(x.size());
+    if (n < 2)
+        return 0;
+    double sx = 0, sy = 0, sxx = 0, sxy = 0;
+    for (size_t i = 0; i < x.size(); ++i) {
+        sx += x[i];
+        sy += y[i];
+        sxx += x[i] * x[i];
+        sxy += x[i] * y[i];
+    }
+    const double d = n * sxx - sx * sx;
+    return d == 0 ? 0 : (n * sxy - sx * sy) / d;
+}
+
+struct Result
+{
+    QString status;
+    engine::ApplyOutcome outcome;
+};
+
+void BM_Soak(benchmark::State &state)
+{
+    sim::Options options;
+    options.seed = kSeed;
+    options.pageSize = kPageSize;
+    options.listPages = kPages;
+    options.demoAccounts = false;
+    sim::SimSite site(options);
+    QTemporaryDir appDir;
+    if (!site.start() || !appDir.isValid() || !QDir::setCurrent(appDir.path()) ||
+        !site.writeSettings(appDir.filePath(QStringLiteral("kestrov.xdv")))) {
+        state.SkipWithError("no site");
+        return;
+    }
+    ConfigSk config(nullptr, appDir.path());
+    config.load();
+    config.setInMemory(ConfigSk::MainWaitsec, 0);
+    config.setInMemory(ConfigSk::DirType, 1);
+    config.setInMemory(ConfigSk::ShowYsq, 1);
+    config.setInMemory(ConfigSk::YsqRun, 1);
+    ShenQingPage panel(nullptr);
+    msg::setAnswerHook([](const QString &, const QString &, const QStringList &) { return 0; });
+
+    QMap<QString, CPostWeb *> clients;
+    std::vector<std::unique_ptr<CPostWeb>> owned;
+    int loggedIn = 0;
+    for (int i = 1; i <= kAccounts; ++i) {
+        const QString name = QStringLiteral("soak%1").arg(i);
+        const QString member = QStringLiteral("tb_soak%1").arg(i);
+        site.addAccount({name, name + QStringLiteral("-pw"), {{member, 9100 + i}}});
+        owned.push_back(std::make_unique<CPostWeb>(nullptr, name, name + QStringLiteral("-pw")));
+        QObject::connect(owned.back().get(), &CPostWeb::sigLoginSucess, [&loggedIn] { ++loggedIn; });
+        clients.insert(name + QStringLiteral("&&") + member, owned.back().get());
+    }
+    QElapsedTimer waited;
+    waited.start();
+    while (loggedIn < kAccounts && waited.elapsed() < 60000)
+        ConfigSk::waitMs(20);
+    if (loggedIn < kAccounts) {
+        state.SkipWithError("logins failed");
+        return;
+    }
+
+    for (auto _ : state) {
+        VelmoraPage trial(nullptr);
+        trial.slotSendPostWeb(clients);
+        trial.findChild<QLineEdit *>(QStringLiteral("fromPage"))->setText(QStringLiteral("1"));
+        trial.findChild<QLineEdit *>(QStringLiteral("toPage"))->setText(QString::number(kPages));
+
+        QHash<QPair<QString, QString>, Result> last; // (account, product) -> last result
+        std::vector<double> appIndex;
+        std::vector<double> rss;
+        int applications = 0;
+        bool firstRun = true;
+        QObject::connect(trial.run(), &engine::ApplyRun::applicationResult, &trial,
+                         [&](const QString &account, const QString &productId, const QString &status,
+                             engine::ApplyOutcome outcome) {
+                             last.insert({account, productId}, {status, outcome});
+                             if (!firstRun)
+                                 return;
+                             ++applications;
+                             // The site's own request log is not the program's memory.
+                             site.clearRequestLog();
+                             if (applications > kWarmUp) {
+                                 appIndex.push_back(applications);
+                                 rss.push_back(residentMiB());
+                             }
+                         });
+
+        double maxStall = 0;
+        int stallsOver50 = 0;
+        int stallsOver20 = 0;
+        QElapsedTimer sinceTick;
+        QTimer ticker;
+        ticker.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&ticker, &QTimer::timeout, [&] {
+            const double gap = double(sinceTick.nsecsElapsed()) / 1e6;
+            maxStall = qMax(maxStall, gap);
+            stallsOver50 += gap > 50;
+            stallsOver20 += gap > 20;
+            sinceTick.restart();
+        });
+
+        sim::FailureMix mix;
+        mix.fraction = kFailingShare;
+        mix.seed = kSeed;
+        site.setFailureMix(mix);
+        site.setSessionDrop(kDropEvery);
+        ticker.start(1);
+        sinceTick.start();
+        trial.slotStartShenQing();
+        int failedFirst = 0;
+        for (const Result &r : qAsConst(last))
+            failedFirst += r.outcome == engine::ApplyOutcome::Failed;
+        firstRun = false;
+        trial.slotStartShenQing(); // the applied list skips what is done
+        ticker.stop();
+        const sim::FailureCounts struck = site.failureCounts();
+        const int drops = site.sessionDrops();
+        site.clearFaults();
+
+        QSet<QPair<QString, QString>> onSite;
+        for (const sim::Application &a : site.applications())
+            onSite.insert({a.account, a.productId});
+        int lost = 0;
+        int wrong = 0;
+        int failedLast = 0;
+        for (const sim::Product &product : site.products(sim::Directory::List)) {
+            for (int i = 1; i <= kAccounts; ++i) {
+                const QPair<QString, QString> pair{QStringLiteral("soak%1").arg(i), product.id};
+                const auto it = last.constFind(pair);
+                const bool failed = it != last.constEnd() && it->outcome == engine::ApplyOutcome::Failed;
+                failedLast += failed;
+                lost += !onSite.contains(pair) && !failed;
+                wrong += it != last.constEnd() && it->outcome == engine::ApplyOutcome::Success &&
+                         !onSite.contains(pair);
+            }
+        }
+        state.counters["apps"] = applications;
+        state.counters["rss_mib_per_1k"] = slope(appIndex, rss) * 1000.0;
+        state.counters["rss_mib_end"] = rss.empty() ? 0 : rss.back();
+        state.counters["max_stall_ms"] = maxStall;
+        state.counters["stalls_over_50ms"] = stallsOver50;
+        state.counters["stalls_over_20ms"] = stallsOver20;
+        state.counters["lost"] = lost;
+        state.counters["wrongly_applied"] = wrong;
+        state.counters["failed_first"] = failedFirst;
+        state.counters["failed_last"] = failedLast;
+        state.counters["drops"] = drops;
+        state.counters["slow"] = struck.slow;
+        state.counters["empty"] = struck.empty;
+        state.counters["http500"] = struck.serverError;
+        state.counters["load1"] = loadAverage();
+    }
+    msg::setAnswerHook(nullptr);
+}
+BENCHMARK(BM_Soak)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QTemporaryDir home(QDir::tempPath() + QStringLiteral("/kestrov-bench-XXXXXX"));
+    bench::isolateHome(home);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    // The debug log is off unless its marker file asks for it; keep the
+    // message handler quiet either way.
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}
