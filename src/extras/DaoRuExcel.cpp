@@ -1,5 +1,6 @@
 #include "extras/DaoRuExcel.h"
 
+#include "app/Layout.h"
 #include "config/ConfigSk.h"
 #include "extras/ExcelImport.h"
 #include "extras/ExcelLinkStore.h"
@@ -105,7 +106,7 @@ void DaoRuExcel::showOutcome(const excel_import::Result &result)
 
 void DaoRuExcel::sltDaorun()
 {
-    QFileDialog dialog(this, QStringLiteral("选择导入的excel文件名"), QStringLiteral("."),
+    QFileDialog dialog(this, QStringLiteral("选择导入的excel文件名"), app::fileDialogFolder(app::layout()),
                        QStringLiteral("Excel Files(*.xls *.xlsx)"));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;

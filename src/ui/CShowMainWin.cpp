@@ -104,10 +104,10 @@ QScrollArea *contentScroller(QWidget *content, int designHeight)
 
 } // namespace
 
-CShowMainWin::CShowMainWin(QWidget *parent, const QString &appDir) : DropShadowWidget(parent)
+CShowMainWin::CShowMainWin(QWidget *parent, const QString &appDir)
+    : DropShadowWidget(parent), m_files(appDir.isEmpty() ? app::layout() : app::portableLayout(appDir))
 {
     initResources();
-    const QString folder = appDir.isEmpty() ? QCoreApplication::applicationDirPath() : appDir;
 
     setWindowFlags(windowFlags() & ~Qt::WindowMaximizeButtonHint);
     setWindowFlags(Qt::FramelessWindowHint);
@@ -115,10 +115,12 @@ CShowMainWin::CShowMainWin(QWidget *parent, const QString &appDir) : DropShadowW
     msg::setWindowBackground(this, 73, 165, 236);
     setWindowIcon(QIcon(QStringLiteral(":/logo.ico")));
 
-    ConfigSk *settings = openSettings(folder);
+    ConfigSk *settings = openSettings(m_files.settingsDir);
 
-    db::grantProgramFolderAccess(folder);
-    openDatabase(folder, settings->siteSupport());
+    // An installed program's folder belongs to the system: it is left alone.
+    if (!m_files.installed)
+        db::grantProgramFolderAccess(m_files.programDir);
+    openDatabase(m_files.programDir, settings->siteSupport());
     db::removeOldResults();
 
     buildContent();
@@ -311,12 +313,24 @@ void CShowMainWin::slotFindFtpFinishUpdate(bool isUpdate)
     if (m_updateName.isEmpty())
         return;
 
-    const QString folder = ConfigSk::instance()->appDir();
-    qDebug().noquote() << QStringLiteral("所有文件开始解压缩");
-    // Nothing is unpacked here: the updater takes the archive from
-    // <folder>/updates/corvel/update/<update name> itself.
-    qDebug().noquote() << QStringLiteral("所有文件解压缩完成");
-    // Whether the updater could be started does not matter: the program ends.
-    QProcess::startDetached(folder + QStringLiteral("/autoupdate"), {QString()});
-    app::endProcess(-1);
+    // Checked before anything is handed over: without an updater that can
+    // run, nothing would start the program again, so it keeps running.
+    const app::Updater updater = app::findUpdater(m_files);
+    if (updater.check == app::UpdaterCheck::Ready) {
+        qDebug().noquote() << QStringLiteral("所有文件开始解压缩");
+        // Nothing is unpacked here: the updater takes the archive from
+        // <program folder>/updates/corvel/update/<update name> itself.
+        qDebug().noquote() << QStringLiteral("所有文件解压缩完成");
+        if (QProcess::startDetached(updater.path, {QString()}))
+            app::endProcess(-1);
+    }
+    qDebug().noquote() << QStringLiteral("升级程序不可用") << updater.path;
+    // Cancelled rather than hidden: a dialog not shown yet would otherwise
+    // show itself over the message once its delay has passed.
+    m_updateProgress->cancel();
+    msg::showMessage(config::texts::caption(),
+                     updater.check == app::UpdaterCheck::Unsafe
+                         ? config::texts::updaterUnsafeMessage()
+                         : config::texts::updaterMissingMessage(ConfigSk::instance()->siteSupport()),
+                     this);
 }
