@@ -4,9 +4,10 @@
 
 KESTROV_PACKAGES=(
     cmake g++ make pkg-config
-    qtbase5-dev libqt5sql5-sqlite libqt5webkit5-dev qtmultimedia5-dev libqt5multimedia5-plugins
+    qtbase5-dev libqt5sql5-sqlite libqt5webkit5-dev qtmultimedia5-dev libqt5multimedia5-plugins libqt5svg5-dev
     libsodium-dev libacl1-dev libfreexl-dev libquazip5-dev libcpp-httplib-dev libbenchmark-dev libspdlog-dev
-    xvfb xauth fonts-wqy-microhei clang-format
+    xvfb xauth fonts-wqy-microhei clang-format qttranslations5-l10n
+    dpkg-dev file desktop-file-utils appstream
 )
 
 kestrov_install_packages() {

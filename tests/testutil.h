@@ -19,7 +19,7 @@ inline QTemporaryDir &isolateHome()
 {
     static QTemporaryDir root(QDir::tempPath() + QStringLiteral("/kestrov-test-XXXXXX"));
     const QByteArray base = root.path().toUtf8();
-    for (const char *sub : {"home", "config", "data", "cache", "runtime"})
+    for (const char *sub : {"home", "config", "data", "cache", "state", "runtime"})
         QDir().mkpath(QString::fromUtf8(base + "/" + sub));
     QFile::setPermissions(QString::fromUtf8(base + "/runtime"),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
@@ -27,6 +27,7 @@ inline QTemporaryDir &isolateHome()
     qputenv("XDG_CONFIG_HOME", base + "/config");
     qputenv("XDG_DATA_HOME", base + "/data");
     qputenv("XDG_CACHE_HOME", base + "/cache");
+    qputenv("XDG_STATE_HOME", base + "/state");
     qputenv("XDG_RUNTIME_DIR", base + "/runtime");
     return root;
 }

@@ -15,6 +15,7 @@
 #include "engine/ApplyRun.h"
 #include "engine/ResultsTable.h"
 #include "engine/ShenQingPage.h"
+#include "engine/TallyTable.h"
 #include "engine/VelmoraPage.h"
 #include "extras/ExcelLinkStore.h"
 #include "state/AppState.h"
@@ -318,6 +319,15 @@ void TestApplyRun::statuses()
     QVERIFY2(product.endsWith(QStringLiteral("   ") + status + QStringLiteral("</font>")),
              qPrintable(product.left(200)));
     QCOMPARE(product.contains(QStringLiteral(">跳过 ")), status != QStringLiteral("申请成功"));
+
+    // Every outcome, success or not, is counted for its account.
+    const QList<engine::AccountCounts> &tally = page->tallyTable()->tally().rows();
+    int outcomes = 0;
+    for (const engine::AccountCounts &counts : tally)
+        outcomes += counts.successes + counts.skipped + counts.failed;
+    QCOMPARE(outcomes, rounds * keys.size());
+    QCOMPARE(tally.last().lastStatus, status);
+    QCOMPARE(page->tallyTable()->item(tally.size() - 1, TallyTable::StatusColumn)->text(), status);
 }
 
 void TestApplyRun::filtersSkip_data()
@@ -432,6 +442,16 @@ void TestApplyRun::alreadyAppliedSkipsAccount()
     QCOMPARE(details.first().account, QStringLiteral("demo02"));
     QCOMPARE(m_fixture.requests(kApplyPath, QStringLiteral("POST")).size(), 1);
     QVERIFY(engine::appliedList().contains(QStringLiteral("demo02&&") + link));
+
+    // The tally shows the skips as well as the success.
+    TallyTable *tally = page->tallyTable();
+    QCOMPARE(tally->rowCount(), 2);
+    const QStringList demo01{"demo01", "0", "2", "0", "已申请"};
+    const QStringList demo02{"demo02", "1", "1", "0", "已申请"};
+    for (int column = 0; column < 5; ++column) {
+        QCOMPARE(tally->item(0, column)->text(), demo01.at(column));
+        QCOMPARE(tally->item(1, column)->text(), demo02.at(column));
+    }
 }
 
 void TestApplyRun::listingRunWithTwoAccounts()

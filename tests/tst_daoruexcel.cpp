@@ -9,6 +9,7 @@
 #include "config/ConfigSk.h"
 #include "config/Database.h"
 #include "extras/DaoRuExcel.h"
+#include "extras/ExcelImport.h"
 #include "extras/ExcelLinkStore.h"
 #include "fixtures/xlsxfixture.h"
 #include "support/ProgramFixture.h"
@@ -203,6 +204,10 @@ void TestDaoRuExcel::importOutcomes()
         QCOMPARE(m_shown.first().buttons, QStringList{QStringLiteral("确定")});
     }
     if (rowAfter == QLatin1String("new")) {
+        // The panel tells how many links the workbook gave.
+        QCOMPARE(panel.countLabel()->text(), excel_import::importedCountText(fixtureLinkText().count('&')));
+        QCOMPARE(excel_import::importedCountText(8),
+                 QStringLiteral("<font color='yellow'>已导入 8 个链接</font>"));
         QCOMPARE(panel.pathEdit()->text(), file);
         QCOMPARE(storedPath(), file);
         QCOMPARE(storedLinks(), fixtureLinkText());
@@ -212,6 +217,7 @@ void TestDaoRuExcel::importOutcomes()
     } else {
         QCOMPARE(panel.pathEdit()->text(), QString());
         QCOMPARE(storedPath(), QStringLiteral("<none>"));
+        QCOMPARE(panel.countLabel()->text(), QString());
     }
 }
 

@@ -2,6 +2,7 @@
 // excluded and wanted title keywords, copies and applicants limits, and their
 // order.
 
+#include "engine/AccountTally.h"
 #include "engine/AppliedList.h"
 #include "engine/ApplyFilters.h"
 #include "testutil.h"
@@ -31,6 +32,9 @@ private slots:
     void limits();
     void contentChain_data();
     void contentChain();
+    void tallyKinds_data();
+    void tallyKinds();
+    void tallyPerAccount();
 };
 
 void TestFilters::pieces_data()
@@ -297,6 +301,44 @@ void TestFilters::contentChain()
     in.copiesLimit = QStringLiteral("19");
     in.applicantsLimit = QStringLiteral("51");
     QVERIFY(passesContentFilters(detail, in));
+}
+
+void TestFilters::tallyKinds_data()
+{
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<int>("kind");
+    QTest::addRow("success") << QStringLiteral("申请成功") << int(engine::TallyKind::Success);
+    QTest::addRow("already applied") << QStringLiteral("已申请") << int(engine::TallyKind::Skipped);
+    QTest::addRow("shared shopping account")
+        << QStringLiteral("申请失败,已有其他账号申请过") << int(engine::TallyKind::Failed);
+    QTest::addRow("no binding") << QStringLiteral("请先绑定淘宝账号后再申请")
+                                << int(engine::TallyKind::Failed);
+    QTest::addRow("login needed") << QStringLiteral("本次操作需要登录") << int(engine::TallyKind::Failed);
+    QTest::addRow("success with a blank") << QStringLiteral("申请成功 ") << int(engine::TallyKind::Failed);
+}
+
+void TestFilters::tallyKinds()
+{
+    QFETCH(QString, status);
+    QFETCH(int, kind);
+    QCOMPARE(int(engine::tallyKind(status)), kind);
+}
+
+void TestFilters::tallyPerAccount()
+{
+    engine::AccountTally tally;
+    QCOMPARE(tally.record(QStringLiteral("demo04"), QStringLiteral("申请失败,已有其他账号申请过")), 0);
+    QCOMPARE(tally.record(QStringLiteral("demo01"), QStringLiteral("申请成功")), 1);
+    QCOMPARE(tally.record(QStringLiteral("demo04"), QStringLiteral("已申请")), 0);
+    QCOMPARE(tally.record(QStringLiteral("demo01"), QStringLiteral("申请成功")), 1);
+    QCOMPARE(tally.rows().size(), 2);
+    const engine::AccountCounts &stuck = tally.rows().at(0);
+    QCOMPARE(stuck.account, QStringLiteral("demo04"));
+    QCOMPARE(stuck.successes, 0);
+    QCOMPARE(stuck.skipped, 1);
+    QCOMPARE(stuck.failed, 1);
+    QCOMPARE(stuck.lastStatus, QStringLiteral("已申请"));
+    QCOMPARE(tally.rows().at(1).successes, 2);
 }
 
 KESTROV_TEST_MAIN(TestFilters)

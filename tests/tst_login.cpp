@@ -81,6 +81,7 @@ private slots:
     void importFiveLines();
     void importSameAccountTwice();
     void exportClearImportRoundTrip();
+    void exportFailureIsTold();
     void clearCancelled();
     void manualConfirmation_data();
     void manualConfirmation();
@@ -553,6 +554,10 @@ void TestLogin::exportClearImportRoundTrip()
 
     const QString exported = QDir(m_fixture.appDir()).filePath("exported.txt");
     page.exportFile(exported);
+    // The user learns where the accounts went and how many.
+    QCOMPARE(m_dialogs.size(), 1);
+    QCOMPARE(m_dialogs.first().text, texts::exported(3, QDir::toNativeSeparators(exported)));
+    m_dialogs.clear();
     QFile written(exported);
     QVERIFY(written.open(QIODevice::ReadOnly));
     const QByteArray bytes = written.readAll();
@@ -570,6 +575,18 @@ void TestLogin::exportClearImportRoundTrip()
     page.importFile(exported);
     QCOMPARE(account::readUsers(), records);
     QCOMPARE(listItems(page.accountList()), (QStringList{"测试账号", "demo01", "demo02"}));
+}
+
+// A file that cannot be written is no export: the user is told so.
+void TestLogin::exportFailureIsTold()
+{
+    storeRaw("a", "1");
+    DuoUserLogin page(nullptr);
+    const QString target = QDir(m_fixture.appDir()).filePath("no-such-folder/accounts.txt");
+    page.exportFile(target);
+    QCOMPARE(m_dialogs.size(), 1);
+    QCOMPARE(m_dialogs.first().text, texts::exportFailed(QDir::toNativeSeparators(target)));
+    QVERIFY(!QFile::exists(target));
 }
 
 void TestLogin::clearCancelled()

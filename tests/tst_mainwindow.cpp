@@ -2,15 +2,28 @@
 
 #include "testutil.h"
 
+#include "app/QtTranslations.h"
 #include "config/ConfigSk.h"
+#include "engine/ResultsTable.h"
 #include "ui/CShowMainWin.h"
 #include "ui/CToolButton.h"
 #include "ui/PushButton2.h"
+#include "ui/ScreenFit.h"
 #include "ui/TitleWidget.h"
 #include "ui/ToolWidget.h"
 
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSettings>
+#include <QStatusBar>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QSystemTrayIcon>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -63,6 +76,74 @@ QStringList sideColumnClasses(CShowMainWin *window)
     return classes;
 }
 
+// The program's style sheet on, every optional row and panel on, the window
+// shown at the given size.
+struct StyledWindow
+{
+    StyledWindow()
+    {
+        QFile qss(QStringLiteral(KESTROV_SOURCE_DIR "/resources/jie.qss"));
+        if (qss.open(QIODevice::ReadOnly))
+            qApp->setStyleSheet(QString::fromUtf8(qss.readAll()));
+    }
+    ~StyledWindow() { qApp->setStyleSheet(QString()); }
+    std::unique_ptr<Started> started;
+};
+
+std::unique_ptr<StyledWindow> showFullWindow(const QSize &size)
+{
+    auto styled = std::make_unique<StyledWindow>();
+    styled->started = startWindow({{ConfigSk::DaoruExcel, 1},
+                                   {ConfigSk::ShowShenqing, 1},
+                                   {ConfigSk::ShowKeywordPai, 1},
+                                   {ConfigSk::ShowKeywordZhi, 1},
+                                   {ConfigSk::ShowKeywordPrice, 1},
+                                   {ConfigSk::ShowEnumall, 1}});
+    if (!styled->started)
+        return nullptr;
+    CShowMainWin *window = styled->started->window.get();
+    window->resize(size);
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window))
+        return nullptr;
+    return styled;
+}
+
+template <typename T> T *named(QWidget *root, const char *name)
+{
+    return root->findChild<T *>(QString::fromLatin1(name));
+}
+
+QPushButton *buttonWithText(QWidget *root, const QString &text)
+{
+    for (QPushButton *button : root->findChildren<QPushButton *>()) {
+        if (button->text() == text)
+            return button;
+    }
+    return nullptr;
+}
+
+void scrollToEnd(QScrollArea *area)
+{
+    area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+    area->horizontalScrollBar()->setValue(area->horizontalScrollBar()->maximum());
+    QCoreApplication::processEvents();
+}
+
+// The width a line edit leaves for its text, the way the line edit lays it out.
+int textRoomOf(QLineEdit *field)
+{
+    QStyleOptionFrame option;
+    option.initFrom(field);
+    option.rect = field->rect();
+    option.lineWidth = field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, field);
+    option.midLineWidth = 0;
+    option.state |= QStyle::State_Sunken;
+    const QRect contents = field->style()->subElementRect(QStyle::SE_LineEditContents, &option, field);
+    const QMargins margins = field->textMargins();
+    return contents.width() - margins.left() - margins.right() - 2 * 2;
+}
+
 } // namespace
 
 class TestMainWindow : public QObject
@@ -84,6 +165,18 @@ private slots:
     void iconActivated();
     void toolTileOpensNewDialogs_data();
     void toolTileOpensNewDialogs();
+
+    void startGeometry_data();
+    void startGeometry();
+    void fittedColumns_data();
+    void fittedColumns();
+    void everyControlReachable_data();
+    void everyControlReachable();
+    void resultsTableFitsAtStartSize();
+    void numberFieldsShowTheirLargestValue_data();
+    void numberFieldsShowTheirLargestValue();
+    // Last: installs Qt's Chinese catalogue for the rest of the process.
+    void qtTextsInChinese();
 };
 
 void TestMainWindow::initTestCase()
@@ -293,6 +386,158 @@ void TestMainWindow::toolTileOpensNewDialogs()
     for (const QString &key : {QStringLiteral("5"), QStringLiteral("-1"), QStringLiteral("01"), QString()})
         toolBar->slotTurnPage(key);
     QCOMPARE(toolBar->findChildren<QDialog *>().size(), 2);
+}
+
+void TestMainWindow::startGeometry_data()
+{
+    QTest::addColumn<QRect>("available");
+    QTest::addColumn<QRect>("geometry");
+    QTest::addRow("1366x768, panel at the bottom") << QRect(0, 0, 1366, 738) << QRect(183, 19, 1000, 700);
+    QTest::addRow("exactly the design size") << QRect(0, 0, 1000, 700) << QRect(0, 0, 1000, 700);
+    QTest::addRow("1024x600") << QRect(0, 0, 1024, 600) << QRect(12, 0, 1000, 600);
+    QTest::addRow("1024x600, panel at the top") << QRect(0, 27, 1024, 573) << QRect(12, 27, 1000, 573);
+    QTest::addRow("800x600") << QRect(0, 0, 800, 600) << QRect(0, 0, 800, 600);
+    QTest::addRow("second screen") << QRect(1920, 0, 1280, 1024) << QRect(2060, 162, 1000, 700);
+}
+
+void TestMainWindow::startGeometry()
+{
+    QFETCH(QRect, available);
+    QFETCH(QRect, geometry);
+    QCOMPARE(ui::startWindowGeometry(available), geometry);
+    QVERIFY(available.contains(geometry));
+}
+
+void TestMainWindow::fittedColumns_data()
+{
+    QTest::addColumn<QVector<int>>("design");
+    QTest::addColumn<int>("available");
+    QTest::addColumn<QVector<int>>("widths");
+    const QVector<int> results{130, 90, 70, 70, 70, 120};
+    QTest::addRow("room to spare") << results << 700 << results;
+    QTest::addRow("exactly") << results << 550 << results;
+    QTest::addRow("shrunk in proportion") << results << 440 << QVector<int>{104, 72, 56, 56, 56, 96};
+    QTest::addRow("rounding spread from the left") << results << 443 << QVector<int>{105, 73, 57, 56, 56, 96};
+    QTest::addRow("passed table") << QVector<int>{150, 220, 180, 100} << 325 << QVector<int>{75, 110, 90, 50};
+    QTest::addRow("one pixel each at least") << QVector<int>{100, 1, 1} << 3 << QVector<int>{1, 1, 1};
+    QTest::addRow("nothing to show") << results << 0 << QVector<int>{1, 1, 1, 1, 1, 1};
+}
+
+void TestMainWindow::fittedColumns()
+{
+    QFETCH(QVector<int>, design);
+    QFETCH(int, available);
+    QFETCH(QVector<int>, widths);
+    QCOMPARE(ui::fittedColumnWidths(design, available), widths);
+}
+
+void TestMainWindow::everyControlReachable_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("scrolls");
+    QTest::addRow("design size") << QSize(1000, 700) << false;
+    QTest::addRow("1024x600 screen") << QSize(1000, 600) << true;
+    QTest::addRow("800x560") << QSize(800, 560) << true;
+}
+
+// Lower than designed, the content under the title bar scrolls; scrolled to
+// the end, the controls at the bottom are on screen and the window has kept
+// its size.
+void TestMainWindow::everyControlReachable()
+{
+    QFETCH(QSize, size);
+    QFETCH(bool, scrolls);
+    auto styled = showFullWindow(size);
+    QVERIFY(styled);
+    CShowMainWin *window = styled->started->window.get();
+    QCOMPARE(window->size(), size);
+    auto *content = named<QScrollArea>(window, "contentScroller");
+    QVERIFY(content);
+    // Where the fonts make the content wider than the window, a sideways
+    // scroll bar may take some height too; the rule is about height.
+    if (content->horizontalScrollBar()->maximum() == 0)
+        QCOMPARE(content->verticalScrollBar()->maximum() > 0, scrolls);
+    else
+        QVERIFY(content->verticalScrollBar()->maximum() > 0 || !scrolls);
+    QVERIFY(!named<QWidget>(window, "closeButton")->visibleRegion().isEmpty());
+
+    scrollToEnd(content);
+    scrollToEnd(named<QScrollArea>(window, "sideScroller"));
+    QWidget *bottom[] = {window->findChild<QStatusBar *>(), buttonWithText(window, QStringLiteral("导入")),
+                         buttonWithText(window, QStringLiteral("确定登录成功")),
+                         named<QWidget>(window, "resultsTable")};
+    for (QWidget *widget : bottom) {
+        QVERIFY(widget);
+        const QRect shown = widget->visibleRegion().boundingRect();
+        QVERIFY2(shown.height() == widget->height(), widget->metaObject()->className());
+    }
+    // The title bar stays in view however far the content scrolls.
+    QVERIFY(!named<QWidget>(window, "closeButton")->visibleRegion().isEmpty());
+}
+
+void TestMainWindow::resultsTableFitsAtStartSize()
+{
+    auto styled = showFullWindow(QSize(1000, 700));
+    QVERIFY(styled);
+    auto *table = styled->started->window->findChild<ResultsTable *>();
+    QVERIFY(table);
+    for (const char *account : {"demo01", "demo02", "测试账号", "demo04"})
+        table->appendResult({QStringLiteral("Lumi 保湿面膜 十片装 试用 超长的商品名称"),
+                             QStringLiteral("http://127.0.0.1:9/free/product/detail/123456"), "1001", "999",
+                             QStringLiteral("申请成功"), QString::fromUtf8(account)});
+    int total = 0;
+    for (int column = 0; column < table->columnCount(); ++column)
+        total += table->columnWidth(column);
+    QVERIFY(total <= table->viewport()->width());
+    // The account names are readable whole.
+    const int nameWidth = table->fontMetrics().horizontalAdvance(QStringLiteral("测试账号"));
+    QVERIFY(table->columnWidth(ResultsTable::UserColumn) > nameWidth + 6);
+    QCOMPARE(table->item(0, ResultsTable::TitleColumn)->toolTip(),
+             QStringLiteral("Lumi 保湿面膜 十片装 试用 超长的商品名称"));
+
+    // A click on the last column moves nothing sideways.
+    const QRect cell = table->visualItemRect(table->item(3, ResultsTable::UserColumn));
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell.center());
+    QCOMPARE(table->horizontalScrollBar()->value(), 0);
+    QCOMPARE(table->visualItemRect(table->item(3, ResultsTable::UserColumn)), cell);
+}
+
+void TestMainWindow::numberFieldsShowTheirLargestValue_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("largest");
+    for (const char *name : {"fromPage", "toPage", "pageLimit"})
+        QTest::addRow("%s", name) << QString::fromLatin1(name) << QStringLiteral("1000");
+    for (const char *name : {"copiesLimit", "applicantsLimit"})
+        QTest::addRow("%s", name) << QString::fromLatin1(name) << QStringLiteral("10000");
+    for (const char *name : {"priceLow", "priceHigh"})
+        QTest::addRow("%s", name) << QString::fromLatin1(name) << QStringLiteral("100000");
+    QTest::addRow("interval") << QStringLiteral("intervalEdit") << QStringLiteral("86400");
+}
+
+void TestMainWindow::numberFieldsShowTheirLargestValue()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, largest);
+    for (const QSize &size : {QSize(1000, 700), QSize(1000, 600)}) {
+        auto styled = showFullWindow(size);
+        QVERIFY(styled);
+        auto *edit = styled->started->window->findChild<QLineEdit *>(field);
+        QVERIFY(edit);
+        QVERIFY2(textRoomOf(edit) >= edit->fontMetrics().horizontalAdvance(largest),
+                 qPrintable(QStringLiteral("%1 px for %2").arg(textRoomOf(edit)).arg(largest)));
+    }
+}
+
+void TestMainWindow::qtTextsInChinese()
+{
+    QVERIFY(app::installQtTranslations(qApp));
+    QCOMPARE(QCoreApplication::translate("QFileDialog", "Look in:"), QStringLiteral("查找范围："));
+    QFileDialog dialog(nullptr, QStringLiteral("打开"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    auto *buttons = dialog.findChild<QDialogButtonBox *>();
+    QVERIFY(buttons);
+    QCOMPARE(buttons->button(QDialogButtonBox::Cancel)->text(), QStringLiteral("取消"));
 }
 
 KESTROV_TEST_MAIN(TestMainWindow)

@@ -104,6 +104,14 @@ private slots:
     void rowsPerAccount();
     void doubleClickOpensLink();
 
+    void fetchTimesText_data();
+    void fetchTimesText();
+    void periodChange_data();
+    void periodChange();
+    void popupPlaces_data();
+    void popupPlaces();
+    void popupsSetOffFromEachOther();
+
 private:
     int storedInt(ConfigSk::Key key) const;
 
@@ -411,6 +419,101 @@ void TestPassed::doubleClickOpensLink()
     }
     QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
     QCOMPARE(recorder.opened, QList<QUrl>{QUrl(link("401"))});
+}
+
+void TestPassed::fetchTimesText_data()
+{
+    QTest::addColumn<bool>("fetchOn");
+    QTest::addColumn<int>("fetchers");
+    QTest::addColumn<QDateTime>("last");
+    QTest::addColumn<QDateTime>("next");
+    QTest::addColumn<QString>("text");
+    const QDateTime last(QDate(2026, 12, 17), QTime(9, 5, 7));
+    const QDateTime next(QDate(2026, 12, 17), QTime(9, 10, 7));
+    QTest::addRow("no account yet") << true << 0 << QDateTime() << QDateTime()
+                                    << QStringLiteral("上次获取:无    下次获取:账号登录后开始");
+    QTest::addRow("waiting for the first")
+        << true << 1 << QDateTime() << next << QStringLiteral("上次获取:无    下次获取:09:10:07");
+    QTest::addRow("fetching") << true << 2 << last << next
+                              << QStringLiteral("上次获取:09:05:07    下次获取:09:10:07");
+    QTest::addRow("box not ticked") << false << 2 << last << next
+                                    << QStringLiteral("上次获取:09:05:07    下次获取:未勾选获取");
+}
+
+void TestPassed::fetchTimesText()
+{
+    QFETCH(bool, fetchOn);
+    QFETCH(int, fetchers);
+    QFETCH(QDateTime, last);
+    QFETCH(QDateTime, next);
+    QFETCH(QString, text);
+    FetchTimes times;
+    times.fetchOn = fetchOn;
+    times.fetchers = fetchers;
+    times.last = last;
+    times.next = next;
+    QCOMPARE(passed::fetchTimesText(times), text);
+}
+
+void TestPassed::periodChange_data()
+{
+    QTest::addColumn<qint64>("elapsed");
+    QTest::addColumn<int>("period");
+    QTest::addColumn<int>("delay");
+    QTest::addRow("longer period: the rest of it") << qint64(100000) << 600000 << 500000;
+    QTest::addRow("shorter period, not over yet") << qint64(30000) << 45000 << 15000;
+    QTest::addRow("shorter period already over: at once") << qint64(100000) << 45000 << 0;
+    QTest::addRow("exactly over") << qint64(45000) << 45000 << 0;
+    QTest::addRow("clock went back") << qint64(-5) << 1000 << 1000;
+}
+
+void TestPassed::periodChange()
+{
+    QFETCH(qint64, elapsed);
+    QFETCH(int, period);
+    QFETCH(int, delay);
+    QCOMPARE(passed::delayAfterPeriodChange(elapsed, period), delay);
+}
+
+void TestPassed::popupPlaces_data()
+{
+    QTest::addColumn<QList<int>>("held");
+    QTest::addColumn<int>("place");
+    QTest::addRow("first window") << QList<int>{} << 0;
+    QTest::addRow("second") << QList<int>{0} << 1;
+    QTest::addRow("a closed one leaves a gap") << QList<int>{0, 2} << 1;
+    QTest::addRow("every place held") << QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 0} << 1;
+}
+
+void TestPassed::popupPlaces()
+{
+    QFETCH(QList<int>, held);
+    QFETCH(int, place);
+    QCOMPARE(freePopupPlace(held), place);
+    QCOMPARE(popupOffset(place), QPoint(place * 28, place * 28));
+}
+
+// Two new products: two windows, the second set off from the first; a window
+// closed in between frees its place.
+void TestPassed::popupsSetOffFromEachOther()
+{
+    m_page->popupBox()->setChecked(true);
+    m_page->slotSucessThroughSource(QStringLiteral("demo01"),
+                                    passedPage(passedRow("501", "保温杯") + passedRow("502", "马克杯")));
+    QList<QMessageBox *> boxes = announcementWindows();
+    QCOMPARE(boxes.size(), 2);
+    std::sort(boxes.begin(), boxes.end(), [](QMessageBox *a, QMessageBox *b) { return a->x() < b->x(); });
+    QCOMPARE(boxes.at(1)->pos() - boxes.at(0)->pos(), QPoint(28, 28));
+    const QPoint first = boxes.at(0)->pos();
+
+    boxes.at(0)->close();
+    QTRY_COMPARE(announcementWindows().size(), 1);
+    m_page->slotSucessThroughSource(QStringLiteral("demo01"), passedPage(passedRow("503", "茶水杯")));
+    boxes = announcementWindows();
+    QCOMPARE(boxes.size(), 2);
+    QList<QPoint> positions{boxes.at(0)->pos(), boxes.at(1)->pos()};
+    std::sort(positions.begin(), positions.end(), [](QPoint a, QPoint b) { return a.x() < b.x(); });
+    QCOMPARE(positions, (QList<QPoint>{first, first + QPoint(28, 28)}));
 }
 
 KESTROV_TEST_MAIN(TestPassed)

@@ -1,3 +1,4 @@
+#include "folderstate.h"
 #include "platform/Platform.h"
 #include "testutil.h"
 
@@ -12,15 +13,13 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 
-#include <acl/libacl.h>
+#include <cerrno>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <grp.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
-#include <sys/acl.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -176,7 +175,9 @@ private slots:
     void crashWritesDumpAndDies_data();
     void crashWritesDumpAndDies();
 
-    void grantUsersGroupAccessOnFolder();
+    void folderAccessLeavesAWritableFolderAlone();
+    void folderAccessGivesTheOwnerWriteOnly();
+    void privateFileIsOwnerOnlyAndFollowsNoLink();
 
     void processFacts();
 
@@ -462,58 +463,81 @@ void TestPlatform::crashWritesDumpAndDies()
     QVERIFY(report.contains("tst_platform"));
 }
 
-void TestPlatform::grantUsersGroupAccessOnFolder()
+void TestPlatform::folderAccessLeavesAWritableFolderAlone()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    for (const int mode : {0700, 0755, 0775}) {
+        QVERIFY(::chmod(QFile::encodeName(dir.path()).constData(), mode_t(mode)) == 0);
+        const QByteArray before = testutil::accessState(dir.path());
+        platform::ensureOwnerCanWrite(dir.path());
+        QCOMPARE(testutil::accessState(dir.path()), before);
+    }
+    // No group entry of any kind appears.
+    QVERIFY(!testutil::accessState(dir.path()).contains("group:users"));
+}
+
+void TestPlatform::folderAccessGivesTheOwnerWriteOnly()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QByteArray path = QFile::encodeName(dir.path());
-    const struct group *users = getgrnam("users");
-    if (!users) {
-        platform::grantUsersGroupAccess(dir.path()); // must not fail loudly
-        QSKIP("no group \"users\" on this system");
-    }
-    const gid_t gid = users->gr_gid;
-    acl_t probe = acl_get_file(path.constData(), ACL_TYPE_ACCESS);
-    const bool supported = probe && acl_set_file(path.constData(), ACL_TYPE_ACCESS, probe) == 0;
-    acl_free(probe);
-    if (!supported)
-        QSKIP("the temp file system has no access lists");
+    QVERIFY(::chmod(path.constData(), 0550) == 0);
+    platform::ensureOwnerCanWrite(dir.path());
+    struct stat st;
+    QVERIFY(::stat(path.constData(), &st) == 0);
+    QCOMPARE(int(st.st_mode & 07777), 0750);
+}
 
-    platform::grantUsersGroupAccess(dir.path());
-    platform::grantUsersGroupAccess(dir.path()); // a second run replaces, not adds
+void TestPlatform::privateFileIsOwnerOnlyAndFollowsNoLink()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString name = dir.filePath(QStringLiteral("kestrov.log"));
+    const mode_t oldMask = ::umask(0);
+    int fd = platform::openPrivateFile(name, true);
+    ::umask(oldMask);
+    QVERIFY(fd >= 0);
+    QCOMPARE(::write(fd, "one\n", 4), ssize_t(4));
+    ::close(fd);
+    struct stat st;
+    QVERIFY(::stat(QFile::encodeName(name).constData(), &st) == 0);
+    QCOMPARE(int(st.st_mode & 0777), 0600);
 
-    for (const acl_type_t type : {ACL_TYPE_ACCESS, ACL_TYPE_DEFAULT}) {
-        acl_t acl = acl_get_file(path.constData(), type);
-        QVERIFY(acl);
-        int matches = 0;
-        bool rwx = false;
-        bool maskRwx = false;
-        acl_entry_t entry;
-        for (int which = ACL_FIRST_ENTRY; acl_get_entry(acl, which, &entry) == 1; which = ACL_NEXT_ENTRY) {
-            acl_tag_t tag;
-            acl_get_tag_type(entry, &tag);
-            acl_permset_t perms;
-            acl_get_permset(entry, &perms);
-            const bool all = acl_get_perm(perms, ACL_READ) == 1 && acl_get_perm(perms, ACL_WRITE) == 1 &&
-                             acl_get_perm(perms, ACL_EXECUTE) == 1;
-            if (tag == ACL_MASK)
-                maskRwx = all;
-            if (tag != ACL_GROUP)
-                continue;
-            void *qualifier = acl_get_qualifier(entry);
-            if (*static_cast<gid_t *>(qualifier) == gid) {
-                ++matches;
-                rwx = all;
-            }
-            acl_free(qualifier);
-        }
-        acl_free(acl);
-        QCOMPARE(matches, 1);
-        QVERIFY(rwx);
-        QVERIFY(maskRwx);
+    // Appending keeps the content; without append it starts empty. An
+    // existing file open to others is narrowed.
+    QVERIFY(::chmod(QFile::encodeName(name).constData(), 0644) == 0);
+    fd = platform::openPrivateFile(name, true);
+    QVERIFY(fd >= 0);
+    QCOMPARE(::write(fd, "two\n", 4), ssize_t(4));
+    ::close(fd);
+    QCOMPARE(readFile(name), QByteArray("one\ntwo\n"));
+    QVERIFY(::stat(QFile::encodeName(name).constData(), &st) == 0);
+    QCOMPARE(int(st.st_mode & 0777), 0600);
+    fd = platform::openPrivateFile(name, false);
+    QVERIFY(fd >= 0);
+    ::close(fd);
+    QCOMPARE(readFile(name), QByteArray());
+
+    // A symbolic link at the name is not followed: its target stays untouched.
+    const QString target = dir.filePath(QStringLiteral("target"));
+    QFile t(target);
+    QVERIFY(t.open(QIODevice::WriteOnly));
+    t.write("keep");
+    t.close();
+    const QString link = dir.filePath(QStringLiteral("link.log"));
+    QVERIFY(QFile::link(target, link));
+    for (const bool append : {true, false}) {
+        errno = 0;
+        QCOMPARE(platform::openPrivateFile(link, append), -1);
+        QCOMPARE(errno, ELOOP);
     }
-    // Owner rights stay as they were.
-    QVERIFY(QFileInfo(dir.path()).permission(QFileDevice::WriteOwner));
+    QCOMPARE(readFile(target), QByteArray("keep"));
+
+    // A pipe at the name neither blocks the open nor is written.
+    const QString pipe = dir.filePath(QStringLiteral("pipe.log"));
+    QVERIFY(::mkfifo(QFile::encodeName(pipe).constData(), 0600) == 0);
+    QCOMPARE(platform::openPrivateFile(pipe, true), -1);
 }
 
 void TestPlatform::processFacts()

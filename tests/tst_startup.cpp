@@ -3,6 +3,7 @@
 // instance, crash, the debug-log markers).
 
 #include "appprocess.h"
+#include "folderstate.h"
 #include "testutil.h"
 
 #include <QDir>
@@ -24,6 +25,8 @@ private slots:
     void secondInstanceIsRefusedAndKillNineDoesNotBlock();
     void crashWritesADump();
     void debugMarkerWritesADatedLogFile();
+    void portableStartLeavesFolderRightsAlone_data();
+    void portableStartLeavesFolderRightsAlone();
 };
 
 void TestStartup::missingSettingsFileEndsWithMinusOne()
@@ -136,6 +139,29 @@ void TestStartup::debugMarkerWritesADatedLogFile()
     // Nothing reaches standard error without the "dbgview" marker.
     QVERIFY(!run->stderrText().contains(QLatin1String(kRunning)));
     killHard(*run);
+}
+
+void TestStartup::portableStartLeavesFolderRightsAlone_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addRow("private") << 0700;
+    QTest::addRow("shared read") << 0755;
+    QTest::addRow("group write") << 0775;
+}
+
+void TestStartup::portableStartLeavesFolderRightsAlone()
+{
+    QFETCH(int, mode);
+    AppFolder app;
+    app.touch(QStringLiteral("dbgview"));
+    QVERIFY(::chmod(QFile::encodeName(app.path()).constData(), mode_t(mode)) == 0);
+    const QByteArray before = testutil::accessState(app.path());
+    auto run = start(app);
+    // Logged once the database is open, after the folder-access step.
+    QTRY_VERIFY_WITH_TIMEOUT(run->stderrText().contains(QStringLiteral("isFindUser")), 30000);
+    killHard(*run);
+    QCOMPARE(testutil::accessState(app.path()), before);
+    QVERIFY(!before.contains("group:users"));
 }
 
 KESTROV_TEST_MAIN(TestStartup)

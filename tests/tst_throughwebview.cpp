@@ -10,6 +10,7 @@
 #include "config/ConfigSk.h"
 #include "engine/AppliedList.h"
 #include "passed/FetcherRules.h"
+#include "passed/PassedPageRules.h"
 #include "passed/ThroughPage.h"
 #include "passed/ThroughWebview.h"
 #include "support/SiteFixture.h"
@@ -18,6 +19,7 @@
 #include "ui/MessageDialogs.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QNetworkAccessManager>
@@ -66,6 +68,8 @@ private slots:
     void fetchingOffLoadsNothing();
     void loginFormThatKeepsComingBack();
     void waitListScanFeedsTheAppliedList();
+    void tickingTheFetchBoxFetchesAtOnce();
+    void changedPeriodReachesRunningFetchers();
     // Last: the main window publishes its own settings holder.
     void passedTabAfterLoginInTheMainWindow();
 
@@ -382,6 +386,67 @@ void TestThroughWebview::waitListScanFeedsTheAppliedList()
     QVERIFY2(scanned.size() >= 2, qPrintable(scanned.join(',')));
     QCOMPARE(scanned.mid(0, 2),
              (QStringList{"/buyer/join/wait_list//00 waiter", "/buyer/join/wait_list//10 waiter"}));
+}
+
+// With a long period, nothing is fetched after the login while the box is
+// off; ticking it loads the passed list at once and shows the times.
+void TestThroughWebview::tickingTheFetchBoxFetchesAtOnce()
+{
+    m_config->setInMemory(ConfigSk::RunSeconds, 3600);
+    m_page->fetchBox()->setChecked(false);
+    const QString id = m_site.products(sim::Directory::List).at(2).id;
+    QVERIFY(m_site.markPassed(QStringLiteral("demo02"), id));
+    QCOMPARE(m_page->fetchTimesLabel()->text(), QStringLiteral("上次获取:无    下次获取:账号登录后开始"));
+    m_page->slotSendSucessToThrough({{QStringLiteral("demo02"), passwordOf(QStringLiteral("demo02"))}});
+    ThroughWebview *fetcher = m_page->fetchers().first();
+    QTRY_VERIFY_WITH_TIMEOUT(fetcher->loggedIn(), kLoginTimeoutMs);
+    QCOMPARE(requests("GET", "/user/freegain"), 0);
+    QCOMPARE(m_page->fetchTimesLabel()->text(), QStringLiteral("上次获取:无    下次获取:未勾选获取"));
+
+    const QDateTime ticked = QDateTime::currentDateTime();
+    m_page->fetchBox()->setChecked(true);
+    // The account's list also holds what earlier tests passed for it.
+    QTableWidget *table = m_page->table();
+    auto shown = [table, link = m_site.productLink(id)] {
+        for (int row = 0; row < table->rowCount(); ++row) {
+            if (table->item(row, 2)->text() == link)
+                return true;
+        }
+        return false;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(shown(), 10000);
+    QVERIFY(fetcher->lastFetch() >= ticked.addSecs(-1));
+    // The next fetch is a whole period after this one.
+    QVERIFY(qAbs(fetcher->lastFetch().secsTo(fetcher->nextFetch()) - 3600) <= 1);
+    passed::FetchTimes times;
+    times.fetchOn = true;
+    times.fetchers = 1;
+    times.last = fetcher->lastFetch();
+    times.next = fetcher->nextFetch();
+    QCOMPARE(m_page->fetchTimesLabel()->text(), passed::fetchTimesText(times));
+}
+
+// A period typed while a fetcher runs reaches it: shorter, it fetches soon;
+// longer again, the next fetch moves out.
+void TestThroughWebview::changedPeriodReachesRunningFetchers()
+{
+    m_config->setInMemory(ConfigSk::RunSeconds, 3600);
+    ThroughWebview *fetcher = nullptr;
+    m_page->slotSendSucessToThrough({{QStringLiteral("demo01"), passwordOf(QStringLiteral("demo01"))}});
+    fetcher = m_page->fetchers().first();
+    QTRY_VERIFY_WITH_TIMEOUT(fetcher->loggedIn(), kLoginTimeoutMs);
+    // The login itself fetched once (the box is ticked).
+    QTRY_COMPARE_WITH_TIMEOUT(requests("GET", "/user/freegain"), 1, 10000);
+    QCOMPARE(fetcher->periodMs(), 3600 * 1000);
+
+    m_page->intervalEdit()->setText(QStringLiteral("2"));
+    QTRY_COMPARE(fetcher->periodMs(), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(requests("GET", "/user/freegain") >= 3, 10000);
+
+    m_page->intervalEdit()->setText(QStringLiteral("600"));
+    QTRY_COMPARE(fetcher->periodMs(), 600 * 1000);
+    QVERIFY(QDateTime::currentDateTime().secsTo(fetcher->nextFetch()) > 590);
+    QCOMPARE(m_config->intValue(ConfigSk::RunSeconds), 600);
 }
 
 void TestThroughWebview::passedTabAfterLoginInTheMainWindow()

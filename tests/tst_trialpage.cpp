@@ -386,11 +386,25 @@ void TestTrialPage::startState()
     ResultsTable *table = page->resultsTable();
     QCOMPARE(table->columnCount(), 6);
     const QStringList headers{"商品名称", "商品链接", "试用份数", "申请人数", "申请状态", "用户"};
+    // The design widths where the table has room for them.
+    page->resize(1400, 700);
+    page->show();
+    QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+    QVERIFY(table->viewport()->width() >= 550);
     const int widths[] = {130, 90, 70, 70, 70, 120};
     for (int column = 0; column < 6; ++column) {
         QCOMPARE(table->horizontalHeaderItem(column)->text(), headers.at(column));
         QCOMPARE(table->columnWidth(column), widths[column]);
     }
+    // Narrower, every column shrinks in proportion and all six stay in view.
+    page->resize(700, 700);
+    QTRY_VERIFY(table->viewport()->width() < 550);
+    int total = 0;
+    for (int column = 0; column < 6; ++column) {
+        total += table->columnWidth(column);
+        QVERIFY(table->columnWidth(column) < widths[column]);
+    }
+    QCOMPARE(total, table->viewport()->width());
     QCOMPARE(table->horizontalHeader()->height(), 25);
     QVERIFY(!table->horizontalHeader()->sectionsClickable());
     QCOMPARE(table->editTriggers(), QAbstractItemView::NoEditTriggers);
@@ -540,6 +554,9 @@ void TestTrialPage::resultRows()
         QCOMPARE(item->text(), cells.at(column));
         QCOMPARE(item->textAlignment(), int(Qt::AlignCenter));
     }
+    // Cut texts show whole on hover.
+    for (int column = 0; column < 6; ++column)
+        QCOMPARE(table->item(1, column)->toolTip(), cells.at(column));
     QCOMPARE(table->item(1, 1)->foreground().color(), QColor(0, 0, 255));
     QCOMPARE(table->item(1, 4)->foreground().color(), QColor(255, 0, 0));
     QVERIFY(table->item(1, 4)->font().bold());

@@ -5,6 +5,7 @@
 
 #include "config/ConfigSk.h"
 #include "ui/CShowMainWin.h"
+#include "ui/MessageDialogs.h"
 
 #include <QLabel>
 #include <QProcess>
@@ -47,6 +48,8 @@ private slots:
     void twoAnnouncementsTwoDialogs();
     void handOffStartsUpdaterAndEnds();
     void handOffChild();
+    void handOffWithoutUpdaterKeepsRunning_data();
+    void handOffWithoutUpdaterKeepsRunning();
 
 private:
     std::unique_ptr<QTemporaryDir> m_appDir;
@@ -173,6 +176,46 @@ void TestUpdate::handOffChild()
     window.slotFindFtpFileUpdate(QStringLiteral("kestrov-2.9.zip"));
     window.slotFindFtpFinishUpdate(true);
     QFAIL("the program still runs after handing over to the updater");
+}
+
+void TestUpdate::handOffWithoutUpdaterKeepsRunning_data()
+{
+    QTest::addColumn<QString>("kind"); // what lies at <program folder>/autoupdate
+    QTest::addRow("none") << "none";
+    QTest::addRow("not executable") << "file";
+    QTest::addRow("a folder") << "folder";
+}
+
+void TestUpdate::handOffWithoutUpdaterKeepsRunning()
+{
+    QFETCH(QString, kind);
+    const QString path = m_appDir->filePath(QStringLiteral("autoupdate"));
+    if (kind == QLatin1String("folder"))
+        QVERIFY(QDir().mkdir(path));
+    if (kind == QLatin1String("file")) {
+        QFile updater(path);
+        QVERIFY(updater.open(QIODevice::WriteOnly));
+        updater.write("#!/bin/sh\n");
+        updater.close();
+        QVERIFY(updater.setPermissions(QFile::ReadOwner | QFile::WriteOwner));
+    }
+    QStringList shown;
+    msg::setAnswerHook([&shown](const QString &caption, const QString &text, const QStringList &) {
+        shown << caption + QLatin1Char('\t') + text;
+        return 0;
+    });
+    m_window->slotFindFtpFileUpdate(QStringLiteral("kestrov-2.9.zip"));
+    m_window->slotFindFtpFinishUpdate(true); // ends this test program when it hands over
+    msg::setAnswerHook({});
+
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(
+        shown.first(),
+        QStringLiteral("提示\t<font color=red size=4><B>没有找到升级程序，本次更新没有进行，程序继续运行。"
+                       "请重新安装程序或者联系</BR>客服QQ:800000000解决</B></font>"));
+    const QList<QProgressDialog *> dialogs = progressDialogs(m_window.get());
+    QCOMPARE(dialogs.size(), 1);
+    QVERIFY(dialogs.first()->isHidden());
 }
 
 KESTROV_TEST_MAIN(TestUpdate)

@@ -84,9 +84,14 @@ void Thread::run()
         if (m_lines.loadRelaxed() == 0) {
             const QString name = logFileName(m_baseName, platform::processId(), QDateTime::currentDateTime(),
                                              platform::computerName());
-            file = std::make_unique<QFile>(m_folder + QLatin1Char('/') + name);
-            // Unbuffered: each batch is one write from the line buffer.
-            file->open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered);
+            // Readable by this user only, and never through a symbolic link
+            // planted at the name. Unbuffered: each batch is one write from
+            // the line buffer.
+            file = std::make_unique<QFile>();
+            const int fd = platform::openPrivateFile(m_folder + QLatin1Char('/') + name, true);
+            if (fd >= 0)
+                file->open(fd, QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered,
+                           QFileDevice::AutoCloseHandle);
         }
         // The batch goes to the file in writes of about kWriteBytes, which
         // stay in the processor's cache; the last one once the batch's count
@@ -136,10 +141,9 @@ void installThread(Thread *thread)
     g_thread.store(thread, std::memory_order_release);
 }
 
-void install()
+void install(const QString &folder)
 {
     const QFileInfo exe(QCoreApplication::applicationFilePath());
-    const QString folder = exe.absolutePath();
     const bool toDebugger = QFile::exists(folder + QStringLiteral("/dbgview"));
     const bool toFile = QFile::exists(folder + QStringLiteral("/debug"));
     if (g_thread.load(std::memory_order_acquire))

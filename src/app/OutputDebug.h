@@ -1,8 +1,9 @@
 #pragma once
 // The debug log: a process-wide Qt message handler that sends each message to
-// the debugger output (standard error here) and/or to a dated log file next to
-// the executable. Marker files next to the executable switch the two outputs
-// on: "dbgview" (debugger output) and "debug" (log file). File output is done
+// the debugger output (standard error here) and/or to a dated log file in the
+// program's state folder (next to the executable when it runs portable).
+// Marker files in that folder switch the two outputs on: "dbgview" (debugger
+// output) and "debug" (log file). File output is done
 // by a writer thread, so a thread that logs never waits for the disk.
 
 #include "app/LogRecord.h"
@@ -64,8 +65,9 @@ private:
     const int m_linesPerFile;
 };
 
-// Installs the handler for the whole process. A second call does nothing.
-void install();
+// Installs the handler for the whole process, with the markers and the log
+// files in folder. A second call does nothing.
+void install(const QString &folder);
 // The installed writer thread, or null.
 Thread *logThread();
 // The handler itself (exposed for tests that install their own thread).

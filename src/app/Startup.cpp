@@ -1,14 +1,20 @@
 #include "app/Startup.h"
 
+#include "app/Layout.h"
 #include "app/OutputDebug.h"
 #include "app/ProcessEnd.h"
+#include "app/QtTranslations.h"
+#include "app/WidgetMap.h"
 #include "platform/Platform.h"
 #include "ui/CShowMainWin.h"
 #include "ui/MessageDialogs.h"
+#include "ui/ScreenFit.h"
 
 #include <QApplication>
 #include <QDebug>
+#include <QDir>
 #include <QFile>
+#include <QScreen>
 
 namespace app {
 namespace {
@@ -37,9 +43,16 @@ int run(int argc, char *argv[])
     // ends, however it ends.
     static platform::SingleInstanceGuard instance(QString::fromLatin1(kInstanceKey));
 
-    const QString appDir = QCoreApplication::applicationDirPath();
-    platform::installCrashHandler(appDir + QStringLiteral("/dump_"));
-    Utility::OutputDebug::install();
+    const Layout &files = layout();
+    if (files.installed) {
+        prepareUserFolders(files);
+        // Icons and content files are named relative to the working folder,
+        // which is the program folder of a portable start.
+        QDir::setCurrent(files.dataDir);
+    }
+    platform::installCrashHandler(files.stateDir + QStringLiteral("/dump_"));
+    Utility::OutputDebug::install(files.stateDir);
+    installQtTranslations(&application);
     if (!noCoreDumps)
         qWarning() << "core dumps could not be turned off";
 
@@ -54,11 +67,14 @@ int run(int argc, char *argv[])
     if (!instance.create())
         qWarning() << "single instance guard could not be created; starting without it";
 
-    application.setStyleSheet(readStyleSheet(appDir));
+    application.setStyleSheet(readStyleSheet(files.dataDir));
 
     auto *window = new CShowMainWin(nullptr);
-    window->resize(1000, 700);
+    // 1000 x 700 where the screen has room for it; on a smaller screen the
+    // window takes the available area and its content scrolls inside.
+    window->setGeometry(ui::startWindowGeometry(QGuiApplication::primaryScreen()->availableGeometry()));
     window->show();
+    startWidgetMapFromEnvironment();
 
     application.exec();
     endProcess(-1);

@@ -1,6 +1,7 @@
 #pragma once
 // The settings holder: checks at start-up that the settings file
-// "kestrov.xdv" exists next to the program, reads every key once and keeps
+// "kestrov.xdv" exists in the settings folder (next to the program when it
+// runs portable, the per-user settings folder when installed), reads every key once and keeps
 // the values in memory for the whole run. Pages read the in-memory values;
 // a page that changes a setting calls store(), which writes that one key to
 // the file in its encoding and updates memory at the same moment.
@@ -81,9 +82,10 @@ public:
     // How a key's value is encoded in the file.
     enum class Type { Int, Text, Base64, Protected, Date };
 
-    // An empty appDir means the folder of the running executable. A missing
-    // settings file leaves every key at its default and is reported by
-    // fileFound(); the caller decides what follows (the program ends).
+    // appDir is the folder of the settings file; empty means the folder of
+    // the running executable. A missing settings file leaves every key at
+    // its default and is reported by fileFound(); the caller decides what
+    // follows (the program ends).
     explicit ConfigSk(QObject *parent, const QString &appDir = QString());
     ~ConfigSk() override;
 
@@ -149,6 +151,8 @@ public:
     // The same, with the "web_n111".."web_n777" progress words in the log.
     static QString fetchWithViewLogged(const QString &url);
     // Replaces the file's content with text and one line end (locale codec).
+    // A new file is readable by this user only; a symbolic link at the name
+    // is not followed (nothing is written).
     static void writeTextFile(const QString &path, const QString &text);
 
 private:

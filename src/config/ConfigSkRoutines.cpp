@@ -2,6 +2,8 @@
 
 #include "config/ConfigSk.h"
 
+#include "platform/Platform.h"
+
 #include <QCoreApplication>
 #include <QDebug>
 #include <QElapsedTimer>
@@ -121,8 +123,11 @@ QString ConfigSk::fetchWithViewLogged(const QString &url)
 
 void ConfigSk::writeTextFile(const QString &path, const QString &text)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
+    // Readable by this user only, and never written through a symbolic link
+    // planted at the name.
+    const int fd = platform::openPrivateFile(path, false);
+    QFile file;
+    if (fd < 0 || !file.open(fd, QIODevice::WriteOnly | QIODevice::Text, QFileDevice::AutoCloseHandle)) {
         qDebug().noquote() << QStringLiteral("Cannot open the file: ") + path;
         return;
     }

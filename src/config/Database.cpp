@@ -268,7 +268,7 @@ void removeOldResults()
 
 void grantProgramFolderAccess(const QString &appDir)
 {
-    platform::grantUsersGroupAccess(resolvedAppDir(appDir));
+    platform::ensureOwnerCanWrite(resolvedAppDir(appDir));
 }
 
 } // namespace db

@@ -62,7 +62,8 @@ bool start(const QString &appDir = QString());
 // Deletes the result rows of earlier days.
 void removeOldResults();
 
-// Lets the local users group modify the program folder; failures ignored.
+// Makes sure the program's own user can write the program folder it owns;
+// nobody else gains any right. Failures ignored.
 void grantProgramFolderAccess(const QString &appDir = QString());
 
 } // namespace db

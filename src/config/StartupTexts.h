@@ -1,8 +1,9 @@
 #pragma once
-// The texts of the start-up failures: a missing settings file, a database
+// The texts of the start-up failures (a missing settings file, a database
 // that cannot be opened anywhere, is held by another program, was damaged or
-// cannot be written. Kept in one place so that the
-// settings holder, the main window and the tests use the same words.
+// cannot be written) and of an update hand-off that cannot start the
+// updater. Kept in one place so that the settings holder, the main window
+// and the tests use the same words.
 
 #include <QDir>
 #include <QString>
@@ -59,6 +60,24 @@ inline QString databaseUnwritableMessage(const QString &path)
     return QStringLiteral("<font color=red size=4><B>数据库文件无法写入，磁盘可能已满：</B></font><BR>") +
            QDir::toNativeSeparators(path).toHtmlEscaped() +
            QStringLiteral("<BR>请释放磁盘空间后重新启动程序。");
+}
+
+// The update hand-off found no executable updater; the program keeps running.
+inline QString updaterMissingMessage(const QString &supportNumber)
+{
+    return QStringLiteral("<font color=red "
+                          "size=4><B>没有找到升级程序，本次更新没有进行，程序继续运行。请重新安装程序或者联系"
+                          "</BR>客服QQ:") +
+           supportNumber + QStringLiteral("解决</B></font>");
+}
+
+// An installed program found an updater that this user could replace, and
+// does not start it; the program keeps running.
+inline QString updaterUnsafeMessage()
+{
+    return QStringLiteral(
+        "<font color=red size=4><B>升级程序所在的文件夹可以被修改，为了安全没有启动升级程序，"
+        "程序继续运行。请通过系统的软件包管理更新程序。</B></font>");
 }
 
 } // namespace texts

@@ -1,6 +1,7 @@
 #include "engine/ApplyRun.h"
 
 #include "account/CPostWeb.h"
+#include "app/Layout.h"
 #include "config/ConfigSk.h"
 #include "engine/AppliedList.h"
 #include "engine/ApplyRules.h"
@@ -208,8 +209,12 @@ bool ApplyRun::applyWithAccount(const QString &link, const QString &shangid, con
                                 CPostWeb *client)
 {
     const ClientKey names = splitClientKey(key);
-    if (!client || m_page.alreadyApplied(link, names.account))
+    if (!client)
         return true;
+    if (m_page.alreadyApplied(link, names.account)) {
+        emit skippedAsApplied(names.account, shangid);
+        return true;
+    }
 
     QElapsedTimer timer;
     timer.start();
@@ -245,7 +250,7 @@ std::optional<QString> ApplyRun::tryApplication(CPostWeb *client, const QString 
                                                 QElapsedTimer &timer)
 {
     const CPostWeb::PageLoad load = client->loadPage(link);
-    ConfigSk::writeTextFile(QStringLiteral("sour_page.txt"), load.html);
+    ConfigSk::writeTextFile(app::pageDumpPath(app::layout()), load.html);
     // A detail page that never came, or came as another page, offers nothing
     // to read: the product is not applied for, whatever the page holds.
     if (load.transport != account::Transport::Answered) {

@@ -126,6 +126,9 @@ signals:
     // already-applied list, so a later pass tries them again.
     void applicationResult(const QString &account, const QString &productId, const QString &status,
                            engine::ApplyOutcome outcome);
+    // The already-applied list skipped a product for an account: nothing was
+    // loaded or sent.
+    void skippedAsApplied(const QString &account, const QString &productId);
 
 private:
     // The product step for one account; false when a filter ended the product.

@@ -1,5 +1,7 @@
 #include "engine/ResultsTable.h"
 
+#include "ui/ColumnFitter.h"
+
 #include <QBrush>
 #include <QFont>
 #include <QHeaderView>
@@ -28,12 +30,19 @@ ResultsTable::ResultsTable(QWidget *parent) : QTableWidget(parent)
     for (const ColumnSpec &column : kColumns)
         headers << QString::fromUtf8(column.header);
     setHorizontalHeaderLabels(headers);
-    for (int i = 0; i < columnCount(); ++i)
-        setColumnWidth(i, kColumns[i].width);
+    QVector<int> widths;
+    for (const ColumnSpec &column : kColumns)
+        widths << column.width;
+    new ColumnFitter(this, widths);
     horizontalHeader()->setFixedHeight(25);
     horizontalHeader()->setSectionsClickable(false);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+}
+
+QSize ResultsTable::sizeHint() const
+{
+    return QSize(QTableWidget::sizeHint().width(), minimumSizeHint().height());
 }
 
 void ResultsTable::appendResult(const ResultRow &row)
@@ -45,6 +54,8 @@ void ResultsTable::appendResult(const ResultRow &row)
     for (int column = 0; column < columnCount(); ++column) {
         auto *item = new QTableWidgetItem(texts[column]);
         item->setTextAlignment(Qt::AlignCenter);
+        // Narrow columns cut long texts; the whole text shows on hover.
+        item->setToolTip(texts[column]);
         if (column == LinkColumn)
             item->setForeground(QBrush(QColor(0, 0, 255)));
         if (column == StatusColumn) {

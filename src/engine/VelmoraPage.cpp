@@ -1,8 +1,10 @@
 #include "engine/VelmoraPage.h"
 
 #include "engine/ApplyRules.h"
+#include "engine/ApplyTexts.h"
 #include "engine/ListingRules.h"
 #include "engine/ResultsTable.h"
+#include "engine/TallyTable.h"
 #include "platform/Platform.h"
 #include "state/AppState.h"
 #include "ui/MessageDialogs.h"
@@ -35,6 +37,16 @@ VelmoraPage::VelmoraPage(QWidget *parent) : QWidget(parent)
     auto *left = new QVBoxLayout;
     left->addWidget(buildFilterGroup(), 0);
     left->addWidget(m_table, 16);
+    m_tallyTable = new TallyTable(this);
+    connect(m_run, &engine::ApplyRun::applicationResult, m_tallyTable,
+            [this](const QString &account, const QString &, const QString &status, engine::ApplyOutcome) {
+                m_tallyTable->slotApplicationResult(account, status);
+            });
+    connect(m_run, &engine::ApplyRun::skippedAsApplied, m_tallyTable,
+            [this](const QString &account, const QString &) {
+                m_tallyTable->slotApplicationResult(account, engine::texts::statusApplied());
+            });
+    left->addWidget(m_tallyTable, 5);
 
     auto *columns = new QHBoxLayout;
     columns->addLayout(left, 11);

@@ -29,6 +29,7 @@ class QLabel;
 class QLineEdit;
 class QRadioButton;
 class ResultsTable;
+class TallyTable;
 
 class VelmoraPage : public QWidget, public engine::ApplyRunPage
 {
@@ -70,6 +71,8 @@ public:
     bool runActive() const { return m_run->active(); }
     engine::ApplyRun *run() const { return m_run; }
     ResultsTable *resultsTable() const { return m_table; }
+    // Successes, skips and failures per account during runs.
+    TallyTable *tallyTable() const { return m_tallyTable; }
     const QMap<QString, CPostWeb *> &clients() const { return m_run->clients(); }
 
 public slots:
@@ -136,6 +139,7 @@ private:
     QLabel *m_applyStatusLabel = nullptr;
     QLabel *m_timeLabel = nullptr;
     ResultsTable *m_table = nullptr;
+    TallyTable *m_tallyTable = nullptr;
 
     QLineEdit *m_fromPageEdit = nullptr;
     QLineEdit *m_toPageEdit = nullptr;

@@ -5,6 +5,7 @@
 #include "engine/ListingRules.h"
 #include "engine/VelmoraPage.h"
 #include "state/AppState.h"
+#include "ui/FieldWidth.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -22,10 +23,16 @@
 
 namespace {
 
-QLineEdit *numberField(const QString &value, const char *name)
+// Digits of the largest value each kind of field is made to show whole.
+const int kPageDigits = 4;  // page numbers and the page limit: "1000"
+const int kCountDigits = 5; // copies and applicants limits
+const int kPriceDigits = 6; // prices up to 100000
+
+QLineEdit *numberField(const QString &value, const char *name, int digits)
 {
     auto *field = new QLineEdit(value);
     field->setObjectName(QString::fromLatin1(name));
+    ui::fitNumberField(field, digits);
     return field;
 }
 
@@ -85,9 +92,9 @@ QGroupBox *VelmoraPage::buildFilterGroup()
         connect(m_zhiEdit, &QLineEdit::textChanged, this, &VelmoraPage::slotZhiShenChanged);
     }
     if (state::settings()->switchOn(ConfigSk::ShowKeywordPrice)) {
-        m_priceLowEdit = numberField(QStringLiteral("0"), "priceLow");
+        m_priceLowEdit = numberField(QStringLiteral("0"), "priceLow", kPriceDigits);
         m_priceLowEdit->setValidator(new QIntValidator(0, 100000, m_priceLowEdit));
-        m_priceHighEdit = numberField(QStringLiteral("10000"), "priceHigh");
+        m_priceHighEdit = numberField(QStringLiteral("10000"), "priceHigh", kPriceDigits);
         m_priceHighEdit->setValidator(new QIntValidator(1, 100000, m_priceHighEdit));
         stack->addLayout(row({new QLabel(QStringLiteral("只申请价格区段的商品:")), m_priceLowEdit,
                               new QLabel(QStringLiteral("到")), m_priceHighEdit}));
@@ -162,14 +169,14 @@ QGroupBox *VelmoraPage::buildRangeGroup()
 {
     auto *group = new QGroupBox(QStringLiteral("过滤申请"));
     const QString thousand = QStringLiteral("1000");
-    m_fromPageEdit = numberField(QStringLiteral("1"), "fromPage");
-    m_toPageEdit = numberField(QStringLiteral("1"), "toPage");
+    m_fromPageEdit = numberField(QStringLiteral("1"), "fromPage", kPageDigits);
+    m_toPageEdit = numberField(QStringLiteral("1"), "toPage", kPageDigits);
     m_pageLimitBox = checkBox(QStringLiteral("只采集前"), "pageLimitBox");
-    m_pageLimitEdit = numberField(thousand, "pageLimit");
+    m_pageLimitEdit = numberField(thousand, "pageLimit", kPageDigits);
     m_copiesBox = checkBox(QStringLiteral("只保留份数"), "copiesBox");
-    m_copiesEdit = numberField(thousand, "copiesLimit");
+    m_copiesEdit = numberField(thousand, "copiesLimit", kCountDigits);
     m_applicantsBox = checkBox(QStringLiteral("只保留人数"), "applicantsBox");
-    m_applicantsEdit = numberField(thousand, "applicantsLimit");
+    m_applicantsEdit = numberField(thousand, "applicantsLimit", kCountDigits);
 
     auto *layout = new QVBoxLayout(group);
     layout->addLayout(

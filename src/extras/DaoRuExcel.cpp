@@ -1,5 +1,6 @@
 #include "extras/DaoRuExcel.h"
 
+#include "app/Layout.h"
 #include "config/ConfigSk.h"
 #include "extras/ExcelImport.h"
 #include "extras/ExcelLinkStore.h"
@@ -37,9 +38,14 @@ DaoRuExcel::DaoRuExcel(QWidget *parent) : QWidget(parent)
     buttonRow->addWidget(importButton);
     buttonRow->addWidget(m_onlyBox);
 
+    m_countLabel = new QLabel(box);
+    m_countLabel->setObjectName(QStringLiteral("excelCountLabel"));
+    m_countLabel->setWordWrap(true);
+
     auto *rows = new QVBoxLayout(box);
     rows->addLayout(pathRow);
     rows->addLayout(buttonRow);
+    rows->addWidget(m_countLabel);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(box);
 
@@ -83,6 +89,8 @@ void DaoRuExcel::showOutcome(const excel_import::Result &result)
         msg::showChoice(msg::Icon::Critical, QStringLiteral("错误"),
                         QStringLiteral("<font size=5 color=red><B>导入excel文件失败！</B></font>"),
                         {QStringLiteral("确定")});
+        // The stored links are gone with the row.
+        m_countLabel->clear();
         break;
     case excel_import::Outcome::NoLinks:
         msg::showChoice(msg::Icon::Information, QStringLiteral("提示"),
@@ -91,13 +99,14 @@ void DaoRuExcel::showOutcome(const excel_import::Result &result)
         break;
     case excel_import::Outcome::Imported:
         m_pathEdit->setText(result.nativePath);
+        m_countLabel->setText(excel_import::importedCountText(result.links.size()));
         break;
     }
 }
 
 void DaoRuExcel::sltDaorun()
 {
-    QFileDialog dialog(this, QStringLiteral("选择导入的excel文件名"), QStringLiteral("."),
+    QFileDialog dialog(this, QStringLiteral("选择导入的excel文件名"), app::fileDialogFolder(app::layout()),
                        QStringLiteral("Excel Files(*.xls *.xlsx)"));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;

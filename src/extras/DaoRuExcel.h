@@ -11,6 +11,7 @@
 #include <QWidget>
 
 class QCheckBox;
+class QLabel;
 class QLineEdit;
 
 class DaoRuExcel : public QWidget
@@ -24,6 +25,8 @@ public:
     void importPath(const QString &path);
 
     QLineEdit *pathEdit() const { return m_pathEdit; }
+    // How many links the stored workbook gave; empty while none are stored.
+    QLabel *countLabel() const { return m_countLabel; }
     QCheckBox *onlyBox() const { return m_onlyBox; }
 
 public slots:
@@ -39,4 +42,5 @@ private:
 
     QLineEdit *m_pathEdit = nullptr;
     QCheckBox *m_onlyBox = nullptr;
+    QLabel *m_countLabel = nullptr;
 };

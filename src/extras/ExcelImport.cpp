@@ -36,4 +36,9 @@ Result importWorkbook(const QString &path, const QString &host)
     return result;
 }
 
+QString importedCountText(int links)
+{
+    return QStringLiteral("<font color='yellow'>已导入 %1 个链接</font>").arg(links);
+}
+
 } // namespace excel_import

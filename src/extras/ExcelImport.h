@@ -26,4 +26,7 @@ struct Result
 
 Result importWorkbook(const QString &path, const QString &host);
 
+// The panel's line after an import that stored links: how many.
+QString importedCountText(int links);
+
 } // namespace excel_import

@@ -49,6 +49,13 @@ int periodMs(int seconds)
     return qBound(1, seconds, limit) * 1000;
 }
 
+int delayAfterPeriodChange(qint64 elapsedMs, int newPeriodMs)
+{
+    if (elapsedMs < 0)
+        elapsedMs = 0;
+    return elapsedMs >= newPeriodMs ? 0 : int(newPeriodMs - elapsedMs);
+}
+
 QString passedListAddress(const QString &siteRoot)
 {
     return siteRoot + QStringLiteral("/user/freegain?s=1&tx=1");

@@ -39,6 +39,11 @@ constexpr int kLoginTriesPerPeriod = 3;
 // beyond what a millisecond timer can hold.
 int periodMs(int seconds);
 
+// A period changed while the fetcher waits: the time left until the next
+// fetch, counted from the start of the current period (at once when the new
+// period is already over).
+int delayAfterPeriodChange(qint64 elapsedMs, int newPeriodMs);
+
 // siteRoot + "/user/freegain?s=1&tx=1".
 QString passedListAddress(const QString &siteRoot);
 

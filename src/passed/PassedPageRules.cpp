@@ -85,4 +85,33 @@ QString announcementText(const QString &title)
              QStringLiteral("<font color=green size=4><B>已抢购成功，请及时下单。</B></font>"));
 }
 
+int freePopupPlace(const QList<int> &heldPlaces)
+{
+    for (int place = 0; place < kPopupPlaces; ++place) {
+        if (!heldPlaces.contains(place))
+            return place;
+    }
+    // Every place is held: go round again.
+    return heldPlaces.size() % kPopupPlaces;
+}
+
+QPoint popupOffset(int place)
+{
+    return QPoint(place * kPopupStep, place * kPopupStep);
+}
+
+QString fetchTimesText(const FetchTimes &times)
+{
+    const QString timeFormat = QStringLiteral("HH:mm:ss");
+    const QString last = times.last.isValid() ? times.last.toString(timeFormat) : QStringLiteral("无");
+    QString next;
+    if (times.fetchers == 0)
+        next = QStringLiteral("账号登录后开始");
+    else if (!times.fetchOn)
+        next = QStringLiteral("未勾选获取");
+    else
+        next = times.next.isValid() ? times.next.toString(timeFormat) : QStringLiteral("无");
+    return QStringLiteral("上次获取:%1    下次获取:%2").arg(last, next);
+}
+
 } // namespace passed

@@ -3,7 +3,9 @@
 // of a passed-list page, the row keys that make a row known, the interval
 // text and the announcement texts. ThroughPage shows the results.
 
+#include <QDateTime>
 #include <QList>
+#include <QPoint>
 #include <QString>
 #include <QStringList>
 
@@ -37,5 +39,23 @@ int intervalSeconds(const QString &text);
 // Caption and text of the message window for one new product.
 QString announcementCaption();
 QString announcementText(const QString &title);
+
+// The message windows of new products are set off from each other: each
+// new window takes the lowest place that no open window holds, and moves
+// that many steps right and down from where it would open.
+constexpr int kPopupPlaces = 10;
+constexpr int kPopupStep = 28;
+int freePopupPlace(const QList<int> &heldPlaces);
+QPoint popupOffset(int place);
+
+// What the page shows about the fetchers' timing.
+struct FetchTimes
+{
+    bool fetchOn = false; // the fetch box is ticked
+    int fetchers = 0;     // fetchers started so far
+    QDateTime last;       // the latest load of a passed list; invalid before the first
+    QDateTime next;       // the earliest next period of any fetcher
+};
+QString fetchTimesText(const FetchTimes &times);
 
 } // namespace passed

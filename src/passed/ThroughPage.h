@@ -11,14 +11,18 @@
 #include <QList>
 #include <QMap>
 #include <QModelIndex>
+#include <QPair>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
 #include <functional>
 
 class QCheckBox;
+class QLabel;
 class QLineEdit;
 class QTableWidget;
+class QTimer;
 class ThroughWebview;
 
 class ThroughPage : public QWidget
@@ -32,6 +36,8 @@ public:
     QLineEdit *intervalEdit() const { return m_intervalEdit; }
     QCheckBox *popupBox() const { return m_popupBox; }
     QCheckBox *soundBox() const { return m_soundBox; }
+    // "上次获取:… 下次获取:…" for every fetcher together.
+    QLabel *fetchTimesLabel() const { return m_fetchTimesLabel; }
     // Accounts still waiting for their fetcher's login, by name.
     QMap<QString, QString> loginQueue() const { return m_loginQueue; }
     // Every fetcher created so far, oldest first. They are never stopped.
@@ -49,11 +55,15 @@ public slots:
     void slotDlqSound(int value);
     void slotDlqSeconds(QString seconds);
     void slotTableDoubleClicked(QModelIndex index);
+    // Shows the fetchers' last and next fetch times.
+    void slotShowFetchTimes();
 
 private:
     void buildTable();
     void startNextFetcher();
     void appendRow(const QString &username, const QString &title, const QString &link, const QString &status);
+    void showAnnouncement(const QString &title);
+    void applyPeriodToFetchers();
 
     QMap<QString, QString> m_loginQueue;
     QTableWidget *m_table = nullptr;
@@ -61,6 +71,11 @@ private:
     QLineEdit *m_intervalEdit = nullptr;
     QCheckBox *m_popupBox = nullptr;
     QCheckBox *m_soundBox = nullptr;
+    QLabel *m_fetchTimesLabel = nullptr;
+    // Lets the typing of a period settle before running fetchers take it.
+    QTimer *m_periodSettle = nullptr;
     QList<ThroughWebview *> m_fetchers;
+    // Open message windows and the place each holds.
+    QList<QPair<QPointer<QWidget>, int>> m_popups;
     std::function<void()> m_beeper;
 };

@@ -36,8 +36,9 @@ ThroughWebview::ThroughWebview(QObject *parent, QString username, QString passwd
     settings->setAttribute(QWebSettings::JavascriptCanOpenWindows, true);
     settings->setAttribute(QWebSettings::JavascriptEnabled, true);
     settings->setAttribute(QWebSettings::PluginsEnabled, false);
-    const int seconds = ConfigSk::instance()->intValue(ConfigSk::RunSeconds);
-    m_timerId = startTimer(passed::periodMs(seconds), Qt::CoarseTimer);
+    m_periodMs = passed::periodMs(ConfigSk::instance()->intValue(ConfigSk::RunSeconds));
+    m_periodClock.start();
+    armTimer(m_periodMs);
 }
 
 ThroughWebview::~ThroughWebview()
@@ -51,17 +52,55 @@ void ThroughWebview::slotStartWebview()
     view->load(QUrl(ConfigSk::instance()->text(ConfigSk::WeburlLoginurl)));
 }
 
+void ThroughWebview::armTimer(int delayMs)
+{
+    if (m_timerId != 0)
+        killTimer(m_timerId);
+    m_timerDelayMs = delayMs;
+    m_timerId = startTimer(delayMs, Qt::CoarseTimer);
+    m_nextFetch = QDateTime::currentDateTime().addMSecs(delayMs);
+    emit sigFetchTimesChanged();
+}
+
 void ThroughWebview::timerEvent(QTimerEvent *event)
 {
     if (event->timerId() != m_timerId)
         return;
     ++m_periods;
+    // After a shortened first wait (a changed period) the timer runs on
+    // with the whole period again.
+    if (m_timerDelayMs != m_periodMs)
+        armTimer(m_periodMs);
+    else {
+        m_nextFetch = QDateTime::currentDateTime().addMSecs(m_periodMs);
+        emit sigFetchTimesChanged();
+    }
+    beginPeriod();
+}
+
+void ThroughWebview::fetchNow()
+{
+    armTimer(m_periodMs);
+    beginPeriod();
+}
+
+void ThroughWebview::setPeriodSeconds(int seconds)
+{
+    m_periodMs = passed::periodMs(seconds);
+    armTimer(passed::delayAfterPeriodChange(m_periodClock.elapsed(), m_periodMs));
+}
+
+void ThroughWebview::beginPeriod()
+{
+    m_periodClock.restart();
     // A login form that kept coming back is tried again from this period on.
     m_loginTries = 0;
     if (!fetchingOn())
         return;
     sourceSent = false;
     qDebug() << "load_pass_list";
+    m_lastFetch = QDateTime::currentDateTime();
+    emit sigFetchTimesChanged();
     view->load(QUrl(passed::passedListAddress(ConfigSk::instance()->siteRoot())));
 }
 

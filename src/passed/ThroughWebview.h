@@ -12,6 +12,8 @@
 // A fetcher and its page live until the process ends; nothing deletes one.
 // GUI thread only.
 
+#include <QDateTime>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 
@@ -22,19 +24,36 @@ class ThroughWebview : public QObject
     Q_OBJECT
 public:
     // Stores the account, creates the page and starts the period timer with
-    // run/seconds, read once here.
+    // run/seconds; setPeriodSeconds changes the period later.
     ThroughWebview(QObject *parent, QString username, QString passwd);
     // Only for owners that do release a fetcher (the program never does).
     ~ThroughWebview() override;
 
     QString userName() const { return username; }
     QWebView *webView() const { return view; }
+    bool loggedIn() const { return loginReported; }
+
+    // When the passed list was last loaded (invalid before the first load),
+    // and when the next period begins.
+    QDateTime lastFetch() const { return m_lastFetch; }
+    QDateTime nextFetch() const { return m_nextFetch; }
+    int periodMs() const { return m_periodMs; }
+
+    // Begins a new period now: with fetching on, the passed list loads at
+    // once, and the next load follows one period later.
+    void fetchNow();
+    // A new period in seconds for a fetcher that already runs: the next
+    // fetch comes one new period after the current period began, at once
+    // when that time has passed.
+    void setPeriodSeconds(int seconds);
     // The periods that have ended since construction.
     int periodsElapsed() const { return m_periods; }
 
 signals:
     void sigSucessThroughSource(QString username, QString source);
     void sigLoginSucess(QString username, QString passwd);
+    // The last or next fetch time has changed.
+    void sigFetchTimesChanged();
 
 public slots:
     // Loads the login page.
@@ -49,6 +68,8 @@ protected:
 private:
     void submitLoginForm();
     void scanWaitList(const QString &html);
+    void beginPeriod();
+    void armTimer(int delayMs);
 
     bool sourceSent = false;
     bool loginReported = false;
@@ -56,6 +77,11 @@ private:
     QString passwd;
     QWebView *view = nullptr;
     int m_timerId = 0;
+    int m_periodMs = 0;          // the period between two fetches
+    int m_timerDelayMs = 0;      // what the running timer was started with
+    QElapsedTimer m_periodClock; // since the current period began
+    QDateTime m_lastFetch;
+    QDateTime m_nextFetch;
     int m_periods = 0;
     int m_loginTries = 0; // login forms submitted in this period
 };

@@ -76,9 +76,14 @@ bool unprotectData(const QByteArray &protectedBytes, QByteArray *plain);
 QString protectionKeyPath();
 
 // ---- folders -----------------------------------------------------------------------
-// Grants the local "users" group modify rights on the folder (and, by
-// inheritance, on what is created in it). Failures are ignored.
-void grantUsersGroupAccess(const QString &folder);
+// Makes sure the folder's owner may write in it, when this user owns it; no
+// one else gains any right. Failures are ignored.
+void ensureOwnerCanWrite(const QString &folder);
+// Opens a file for writing, created readable and writable by this user only,
+// without following a symbolic link at its name; an existing file of this
+// user is narrowed to those rights too. Returns the descriptor, or -1 (errno
+// set).
+int openPrivateFile(const QString &path, bool append);
 // The per-user data folder of the program (created by the caller).
 QString userDataFolder();
 // A folder of this user readable by the user only: created with mode 0700

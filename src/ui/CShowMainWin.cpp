@@ -13,6 +13,7 @@
 #include "extras/DaoRuExcel.h"
 #include "passed/ThroughPage.h"
 #include "ui/MessageDialogs.h"
+#include "ui/ScreenFit.h"
 #include "ui/TitleWidget.h"
 #include "ui/ToolWidget.h"
 
@@ -78,10 +79,10 @@ QWidget *tabPageParent(QTabWidget *tabs)
 
 } // namespace
 
-CShowMainWin::CShowMainWin(QWidget *parent, const QString &appDir) : DropShadowWidget(parent)
+CShowMainWin::CShowMainWin(QWidget *parent, const QString &appDir)
+    : DropShadowWidget(parent), m_files(appDir.isEmpty() ? app::layout() : app::portableLayout(appDir))
 {
     initResources();
-    const QString folder = appDir.isEmpty() ? QCoreApplication::applicationDirPath() : appDir;
 
     setWindowFlags(windowFlags() & ~Qt::WindowMaximizeButtonHint);
     setWindowFlags(Qt::FramelessWindowHint);
@@ -89,10 +90,12 @@ CShowMainWin::CShowMainWin(QWidget *parent, const QString &appDir) : DropShadowW
     msg::setWindowBackground(this, 73, 165, 236);
     setWindowIcon(QIcon(QStringLiteral(":/logo.ico")));
 
-    ConfigSk *settings = openSettings(folder);
+    ConfigSk *settings = openSettings(m_files.settingsDir);
 
-    db::grantProgramFolderAccess(folder);
-    openDatabase(folder, settings->siteSupport());
+    // An installed program's folder belongs to the system: it is left alone.
+    if (!m_files.installed)
+        db::grantProgramFolderAccess(m_files.programDir);
+    openDatabase(m_files.programDir, settings->siteSupport());
     db::removeOldResults();
 
     buildContent();
@@ -158,9 +161,23 @@ void CShowMainWin::buildContent()
     connect(titleBar, &TitleWidget::sigShowMin, this, &QWidget::close);
     titleBar->setTitle(title);
     layout->addWidget(titleBar);
-    layout->addWidget(new ToolWidget(this));
 
-    m_tabs = new QTabWidget(this);
+    // Everything under the title bar scrolls inside the window once the
+    // window is lower than it was designed for (small screens): the content
+    // keeps the design height, and the title bar with its buttons stays in view.
+    auto *contentScroller = new QScrollArea(this);
+    contentScroller->setObjectName(QStringLiteral("contentScroller"));
+    contentScroller->setFrameShape(QFrame::NoFrame);
+    contentScroller->setWidgetResizable(true);
+    auto *content = new QWidget(contentScroller->viewport());
+    content->setObjectName(QStringLiteral("content"));
+    content->setMinimumHeight(ui::kDesignHeight - titleBar->height());
+    auto *contentLayout = new QVBoxLayout(content);
+    contentLayout->setSpacing(0);
+    contentLayout->setContentsMargins(0, 0, 0, 0);
+    contentLayout->addWidget(new ToolWidget(content));
+
+    m_tabs = new QTabWidget(content);
     m_tabs->setObjectName(QStringLiteral("mainTabs"));
     QWidget *pages = tabPageParent(m_tabs);
     m_trialPage = new VelmoraPage(pages);
@@ -170,7 +187,7 @@ void CShowMainWin::buildContent()
 
     // The side panels scroll on the window's blue instead of stretching the
     // window past its start size when the optional panels are on.
-    auto *sideScroller = new QScrollArea(this);
+    auto *sideScroller = new QScrollArea(content);
     sideScroller->setObjectName(QStringLiteral("sideScroller"));
     sideScroller->setFrameShape(QFrame::NoFrame);
     sideScroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -201,9 +218,11 @@ void CShowMainWin::buildContent()
                                   sideScroller->verticalScrollBar()->sizeHint().width());
 
     auto *middleRow = new QHBoxLayout;
-    layout->addLayout(middleRow);
+    contentLayout->addLayout(middleRow);
     middleRow->addWidget(m_tabs, 11);
     middleRow->addWidget(sideScroller, 2);
+    contentScroller->setWidget(content);
+    layout->addWidget(contentScroller);
 }
 
 void CShowMainWin::buildTray()
@@ -287,12 +306,24 @@ void CShowMainWin::slotFindFtpFinishUpdate(bool isUpdate)
     if (m_updateName.isEmpty())
         return;
 
-    const QString folder = ConfigSk::instance()->appDir();
-    qDebug().noquote() << QStringLiteral("所有文件开始解压缩");
-    // Nothing is unpacked here: the updater takes the archive from
-    // <folder>/updates/corvel/update/<update name> itself.
-    qDebug().noquote() << QStringLiteral("所有文件解压缩完成");
-    // Whether the updater could be started does not matter: the program ends.
-    QProcess::startDetached(folder + QStringLiteral("/autoupdate"), {QString()});
-    app::endProcess(-1);
+    // Checked before anything is handed over: without an updater that can
+    // run, nothing would start the program again, so it keeps running.
+    const app::Updater updater = app::findUpdater(m_files);
+    if (updater.check == app::UpdaterCheck::Ready) {
+        qDebug().noquote() << QStringLiteral("所有文件开始解压缩");
+        // Nothing is unpacked here: the updater takes the archive from
+        // <program folder>/updates/corvel/update/<update name> itself.
+        qDebug().noquote() << QStringLiteral("所有文件解压缩完成");
+        if (QProcess::startDetached(updater.path, {QString()}))
+            app::endProcess(-1);
+    }
+    qDebug().noquote() << QStringLiteral("升级程序不可用") << updater.path;
+    // Cancelled rather than hidden: a dialog not shown yet would otherwise
+    // show itself over the message once its delay has passed.
+    m_updateProgress->cancel();
+    msg::showMessage(config::texts::caption(),
+                     updater.check == app::UpdaterCheck::Unsafe
+                         ? config::texts::updaterUnsafeMessage()
+                         : config::texts::updaterMissingMessage(ConfigSk::instance()->siteSupport()),
+                     this);
 }

@@ -5,6 +5,7 @@
 // folder, database). It lives in the system tray: minimising or closing
 // hides it, a tray click shows it again, the tray menu quits the program.
 
+#include "app/Layout.h"
 #include "ui/DropShadowWidget.h"
 
 #include <QString>
@@ -26,7 +27,8 @@ class CShowMainWin : public DropShadowWidget
 {
     Q_OBJECT
 public:
-    // An empty appDir means the folder of the running executable. The
+    // An empty appDir means the running program's own layout (portable or
+    // installed); a given folder is used as a portable program folder. The
     // construction ends the process when the settings file is missing or no
     // database can be opened.
     explicit CShowMainWin(QWidget *parent, const QString &appDir = QString());
@@ -42,7 +44,8 @@ public slots:
     // Entry points for an update checker (the program has none of its own):
     // an update file was found, and the update step has finished (true when
     // there is an update to install, which hands over to the updater
-    // "autoupdate" in the program's folder and ends the process).
+    // "autoupdate" in the program's folder and ends the process; without a
+    // usable updater a message says so and the program keeps running).
     void slotFindFtpFileUpdate(QString updatename);
     void slotFindFtpFinishUpdate(bool isUpdate);
 
@@ -59,6 +62,7 @@ private:
     void buildTray();
     void createUpdateProgress();
 
+    app::Layout m_files;
     QProgressDialog *m_updateProgress = nullptr;
     QTabWidget *m_tabs = nullptr;
     VelmoraPage *m_trialPage = nullptr;

@@ -64,12 +64,13 @@ int showMessage(const QString &caption, const QString &text, QWidget *parent)
     return result;
 }
 
-void showMessageWindow(const QString &caption, const QString &text, QWidget *parent)
+QWidget *showMessageWindow(const QString &caption, const QString &text, QWidget *parent)
 {
     QMessageBox *box = buildMessageBox(caption, text, parent);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setModal(false);
     box->show();
+    return box;
 }
 
 int showChoice(Icon icon, const QString &caption, const QString &text, const QStringList &buttons)

@@ -15,8 +15,9 @@ namespace msg {
 
 // Modal box with one "确定" button; returns exec()'s result (0).
 int showMessage(const QString &caption, const QString &text, QWidget *parent);
-// Same box, shown without waiting.
-void showMessageWindow(const QString &caption, const QString &text, QWidget *parent);
+// Same box, shown without waiting; returns the box, which deletes itself
+// when closed.
+QWidget *showMessageWindow(const QString &caption, const QString &text, QWidget *parent);
 // The icon of a choice box; the values are QMessageBox::Icon's.
 enum class Icon { None = 0, Information = 1, Warning = 2, Critical = 3, Question = 4 };
 

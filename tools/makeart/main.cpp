@@ -4,6 +4,8 @@
 //   icon/sysButton/{Laugh,Sad}.ico1               mood faces (PNG)
 //   icon/title/{explain,daili,set,jiang,about}.ico tool-bar icons (ICO)
 //   logo.ico, image/soft.png                       program logo
+//   desktop/icons/{48,128,256}/kestrov.png         the logo for the desktop's icon theme
+//   desktop/icons/kestrov.svg                      the same drawing, scalable
 // Usage: makeart <resources folder>
 
 #include <QDir>
@@ -13,6 +15,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
+#include <QSvgGenerator>
 #include <QtMath>
 #include <cstdio>
 #include <functional>
@@ -232,10 +235,9 @@ QImage face(bool happy)
 
 // ---- logo (64 x 64): a shopping bag with a tick on a blue tile -----------------
 
-QImage logo()
+// Drawn in a 64 x 64 box; the painter's scale sets the size.
+void drawLogo(QPainter &p)
 {
-    QImage img = blank(64, 64);
-    QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
     QLinearGradient g(0, 0, 0, 64);
     g.setColorAt(0, QColor(110, 190, 245));
@@ -252,7 +254,34 @@ QImage logo()
     p.drawPolygon(QPolygonF({{14, 20}, {50, 20}, {53, 52}, {11, 52}}));
     p.setPen(QPen(QColor(35, 125, 215), 4.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p.drawPolyline(QPolygonF({{22, 36}, {29, 43}, {42, 29}}));
+}
+
+QImage logo(int size = 64)
+{
+    QImage img = blank(size, size);
+    QPainter p(&img);
+    p.scale(size / 64.0, size / 64.0);
+    drawLogo(p);
     return img;
+}
+
+bool saveLogoSvg(const QString &path)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QSvgGenerator svg;
+    svg.setFileName(path);
+    svg.setSize(QSize(64, 64));
+    svg.setViewBox(QRect(0, 0, 64, 64));
+    svg.setTitle(QStringLiteral("Kestrov"));
+    {
+        QPainter p;
+        if (!p.begin(&svg)) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+            return false;
+        }
+        drawLogo(p);
+    }
+    return QFileInfo(path).size() > 0;
 }
 
 } // namespace
@@ -296,5 +325,8 @@ int main(int argc, char *argv[])
     const QImage logoImage = logo();
     ok &= save(logoImage, root + "/logo.ico", "ico");
     ok &= save(logoImage, root + "/image/soft.png", "png");
+    for (const int size : {48, 128, 256})
+        ok &= save(logo(size), root + QStringLiteral("/desktop/icons/%1/kestrov.png").arg(size), "png");
+    ok &= saveLogoSvg(root + "/desktop/icons/kestrov.svg");
     return ok ? 0 : 1;
 }
