@@ -6,7 +6,7 @@
 #include <QTableView>
 
 ColumnFitter::ColumnFitter(QTableView *table, QVector<int> designWidths)
-    : QObject(table), m_table(table), m_design(std::move(designWidths))
+    : QObject(table), m_table(table), m_viewport(table->viewport()), m_design(std::move(designWidths))
 {
     // The visible area also narrows when the vertical scroll bar appears.
     table->viewport()->installEventFilter(this);
@@ -22,7 +22,7 @@ void ColumnFitter::fit()
 
 bool ColumnFitter::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_table->viewport() && event->type() == QEvent::Resize)
+    if (watched == m_viewport && event->type() == QEvent::Resize)
         fit();
     return QObject::eventFilter(watched, event);
 }

@@ -23,5 +23,8 @@ protected:
 
 private:
     QTableView *m_table;
+    // The table's viewport, compared by address only: its events may still
+    // come while the table is being destroyed.
+    QObject *m_viewport;
     QVector<int> m_design;
 };

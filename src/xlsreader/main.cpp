@@ -23,6 +23,15 @@ constexpr int kCpuSeconds = 30;
 
 } // namespace
 
+// In a build with AddressSanitizer, a fault inside the library would be
+// caught by the sanitizer and end the reader with status 1; let the signal end
+// it instead, as in a normal build, so that the program sees the crash it
+// reports ("the .xls reader crashed"). Options given in ASAN_OPTIONS still win.
+extern "C" const char *__asan_default_options()
+{
+    return "handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0";
+}
+
 int main(int argc, char *argv[])
 {
     platform::limitThisProcess(kAddressSpace, kCpuSeconds);
