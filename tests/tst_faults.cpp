@@ -31,6 +31,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -423,7 +424,11 @@ void TestFaults::siteGoesAwayDuringRun()
     }
     // The run ends by itself: the applications the gone site never answered
     // count as failed, start is on again, pause off; no dialog.
-    QVERIFY(labelText(page.get(), "applyStatusLabel").contains(QStringLiteral("成功 2　跳过 0　失败 ")));
+    // (An answer already on its way while the site stops may still come
+    // back as a site refusal, which counts as skipped.)
+    const QRegularExpression counts(QStringLiteral("成功 2　跳过 \\d+　失败 [1-9]"));
+    QVERIFY2(labelText(page.get(), "applyStatusLabel").contains(counts),
+             qPrintable(labelText(page.get(), "applyStatusLabel")));
     QVERIFY(m_panel->startButton()->isEnabled());
     QVERIFY(!m_panel->pauseButton()->isEnabled());
     QVERIFY2(m_dialogs.isEmpty(), qPrintable(m_dialogs.join(QLatin1Char('\n'))));
