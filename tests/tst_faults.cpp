@@ -49,6 +49,12 @@ QByteArray fileBytes(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
 // Makes a file refuse writes for as long as it lives: the immutable
 // attribute where the file system and the user allow it (root ignores file
 // modes), else the mode bits of the file and of its folder (a writable folder
@@ -536,10 +542,7 @@ void TestFaults::crashingXlsAtStart()
     app.touch(QStringLiteral("dbgview"));
     enableExcelPanel(app);
     const QString workbook = app.path() + QStringLiteral("/links.xls");
-    QFile file(workbook);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(crashingxls::changedLinksXls({offset, static_cast<unsigned char>(value)}));
-    file.close();
+    QVERIFY(writeFile(workbook, crashingxls::changedLinksXls({offset, static_cast<unsigned char>(value)})));
     RunData data;
     QVERIFY(data.exec(kExcelTables + QStringList{QStringLiteral("insert into tbexcelpath(mpath,murl) "
                                                                 "values('%1','http://a/1&')")
@@ -563,10 +566,7 @@ void TestFaults::unfinishedImportIsSkippedAtStart()
     app.touch(QStringLiteral("dbgview"));
     enableExcelPanel(app);
     const QString workbook = app.path() + QStringLiteral("/links.xls");
-    QFile file(workbook);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(crashingxls::changedLinksXls(crashingxls::kChanges[0]));
-    file.close();
+    QVERIFY(writeFile(workbook, crashingxls::changedLinksXls(crashingxls::kChanges[0])));
     RunData data;
     QVERIFY(data.exec(
         kExcelTables +

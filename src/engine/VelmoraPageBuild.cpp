@@ -5,6 +5,7 @@
 #include "engine/ListingRules.h"
 #include "engine/VelmoraPage.h"
 #include "state/AppState.h"
+#include "ui/ColumnScroller.h"
 #include "ui/FieldWidth.h"
 
 #include <QButtonGroup>
@@ -132,11 +133,7 @@ QWidget *VelmoraPage::buildRightColumn()
     // page: they scroll instead of stretching the window past small screens.
     // The column is made inside the scroll area, where it stays, so it is
     // styled once.
-    auto *scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("rightColumn"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidgetResizable(true);
+    auto *scroll = ui::newColumnScroller(this, QStringLiteral("rightColumn"));
 
     auto *column = new QWidget(scroll->viewport());
     auto *layout = new QVBoxLayout(column);

@@ -12,6 +12,7 @@
 #include "engine/VelmoraPage.h"
 #include "extras/DaoRuExcel.h"
 #include "passed/ThroughPage.h"
+#include "ui/ColumnScroller.h"
 #include "ui/MessageDialogs.h"
 #include "ui/ScreenFit.h"
 #include "ui/TitleWidget.h"
@@ -187,11 +188,7 @@ void CShowMainWin::buildContent()
 
     // The side panels scroll on the window's blue instead of stretching the
     // window past its start size when the optional panels are on.
-    auto *sideScroller = new QScrollArea(content);
-    sideScroller->setObjectName(QStringLiteral("sideScroller"));
-    sideScroller->setFrameShape(QFrame::NoFrame);
-    sideScroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    sideScroller->setWidgetResizable(true);
+    auto *sideScroller = ui::newColumnScroller(content, QStringLiteral("sideScroller"));
     auto *sideHolder = new QWidget(sideScroller->viewport());
     m_danUserLogin = new DanUserLogin(sideHolder);
     m_shenQingPage = new ShenQingPage(sideHolder);
