@@ -42,7 +42,15 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <atomic>
 #include <benchmark/benchmark.h>
+#include <csignal>
+#include <cxxabi.h>
+#include <dlfcn.h>
+#include <execinfo.h>
+#include <map>
+#include <pthread.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -89,6 +97,122 @@ double slope(const std::vector<double> &x, const std::vector<double> &y)
     const double d = n * sxx - sx * sx;
     return d == 0 ? 0 : (n * sxy - sx * sy) / d;
 }
+
+// With KESTROV_STALL_TRACE=1 in the environment, a watcher thread samples
+// the GUI thread's stack every 10 ms while the ticker has been silent for
+// more than 20 ms, and the samples are printed by stack at the end: where
+// the stalls come from.
+class StallSampler
+{
+public:
+    static constexpr int kDepth = 48;
+
+    StallSampler() : m_enabled(qEnvironmentVariableIntValue("KESTROV_STALL_TRACE") == 1)
+    {
+        if (!m_enabled)
+            return;
+        s_self = this;
+        m_gui = pthread_self();
+        struct sigaction action = {};
+        action.sa_handler = &StallSampler::onSignal;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        sigaction(SIGUSR2, &action, nullptr);
+        beat();
+        m_watcher = std::thread([this] { watch(); });
+    }
+
+    ~StallSampler() { finish(); }
+
+    void finish()
+    {
+        if (!m_enabled || m_stop)
+            return;
+        m_stop = true;
+        m_watcher.join();
+        print();
+        s_self = nullptr;
+    }
+
+    void beat() { m_lastBeatNs = nowNs(); }
+
+private:
+    static qint64 nowNs()
+    {
+        timespec ts;
+        clock_gettime(CLOCK_MONOTONIC, &ts);
+        return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+    }
+
+    static void onSignal(int)
+    {
+        StallSampler *self = s_self;
+        if (!self)
+            return;
+        self->m_frames = backtrace(self->m_stack, kDepth);
+        self->m_taken = true;
+    }
+
+    void watch()
+    {
+        while (!m_stop) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            const qint64 silent = nowNs() - m_lastBeatNs;
+            if (silent < 20000000)
+                continue;
+            m_taken = false;
+            pthread_kill(m_gui, SIGUSR2);
+            for (int i = 0; i < 100 && !m_taken; ++i)
+                std::this_thread::sleep_for(std::chrono::microseconds(100));
+            if (!m_taken)
+                continue;
+            std::string key;
+            for (int i = 2; i < m_frames; ++i)
+                key += describe(m_stack[i]) + "\n";
+            m_samples[key] += 1;
+        }
+    }
+
+    static std::string describe(void *address)
+    {
+        Dl_info info;
+        if (!dladdr(address, &info) || !info.dli_fname)
+            return "?";
+        std::string name = info.dli_sname ? info.dli_sname : "";
+        int status = 0;
+        char *plain = name.empty() ? nullptr : abi::__cxa_demangle(name.c_str(), nullptr, nullptr, &status);
+        if (plain) {
+            name = plain;
+            free(plain);
+        }
+        char offset[64];
+        snprintf(offset, sizeof offset, "+0x%lx", (unsigned long)((char *)address - (char *)info.dli_fbase));
+        std::string file = info.dli_fname;
+        file = file.substr(file.rfind('/') + 1);
+        return "  " + file + offset + " " + name.substr(0, 160);
+    }
+
+    void print()
+    {
+        std::vector<std::pair<int, std::string>> sorted;
+        for (const auto &entry : m_samples)
+            sorted.push_back({entry.second, entry.first});
+        std::sort(sorted.rbegin(), sorted.rend());
+        for (const auto &entry : sorted)
+            fprintf(stderr, "--- %d samples\n%s", entry.first, entry.second.c_str());
+    }
+
+    static inline StallSampler *s_self = nullptr;
+    bool m_enabled;
+    pthread_t m_gui{};
+    std::thread m_watcher;
+    std::atomic<bool> m_stop{false};
+    std::atomic<qint64> m_lastBeatNs{0};
+    std::atomic<bool> m_taken{false};
+    void *m_stack[kDepth];
+    std::atomic<int> m_frames{0};
+    std::map<std::string, int> m_samples;
+};
 
 struct Result
 {
@@ -171,7 +295,9 @@ void BM_Soak(benchmark::State &state)
         QElapsedTimer sinceTick;
         QTimer ticker;
         ticker.setTimerType(Qt::PreciseTimer);
+        StallSampler sampler;
         QObject::connect(&ticker, &QTimer::timeout, [&] {
+            sampler.beat();
             const double gap = double(sinceTick.nsecsElapsed()) / 1e6;
             maxStall = qMax(maxStall, gap);
             stallsOver50 += gap > 50;
@@ -193,6 +319,7 @@ void BM_Soak(benchmark::State &state)
         firstRun = false;
         trial.slotStartShenQing(); // the applied list skips what is done
         ticker.stop();
+        sampler.finish();
         const sim::FailureCounts struck = site.failureCounts();
         const int drops = site.sessionDrops();
         site.clearFaults();

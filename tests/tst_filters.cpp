@@ -110,6 +110,7 @@ void TestFilters::appliedEntries_data()
     QTest::addRow("other account") << QStringList{"bob&&" + link} << false;
     QTest::addRow("other link") << QStringList{"alice&&" + link + "7"} << false;
     QTest::addRow("three parts") << QStringList{"alice&&" + link + "&&x"} << false;
+    QTest::addRow("third ampersand") << QStringList{"alice&&&" + link} << false;
     QTest::addRow("later entry") << QStringList{link, "bob&&" + link, "alice&&" + link} << true;
     QTest::addRow("empty list") << QStringList{} << false;
 }
@@ -118,9 +119,13 @@ void TestFilters::appliedEntries()
 {
     QFETCH(QStringList, list);
     QFETCH(bool, applied);
-    QCOMPARE(alreadyApplied(list, QStringLiteral("http://try.example/free/product/detail/123456"),
-                            QStringLiteral("Alice")),
-             applied);
+    const QString link = QStringLiteral("http://try.example/free/product/detail/123456");
+    QCOMPARE(alreadyApplied(list, link, QStringLiteral("Alice")), applied);
+    // The process-wide list answers the same, also when one list of the same
+    // length replaces another from row to row.
+    appliedList() = list;
+    QCOMPARE(alreadyApplied(link, QStringLiteral("Alice")), applied);
+    appliedList().clear();
 }
 
 void TestFilters::appliedListRecords()
