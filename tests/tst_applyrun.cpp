@@ -491,8 +491,9 @@ void TestApplyRun::listingRunWithTwoAccounts()
     QCOMPARE(m_fixture.listingRequests(), (QStringList{"/free/rewardfree", "/free/rewardfree?pg=2"}));
     QCOMPARE(m_fixture.requests(kApplyPath, QStringLiteral("POST")).size(), 2 * products.size());
     QCOMPARE(table->rowCount(), 2 * products.size()); // the same products again: no new success
+    // The site refuses every repeat; refusals count as failed, as in the tally.
     QVERIFY(labelText(page.get(), "applyStatusLabel")
-                .endsWith(QStringLiteral("成功 0　跳过 %1　失败 0</font>").arg(2 * products.size())));
+                .endsWith(QStringLiteral("成功 0　跳过 0　失败 %1</font>").arg(2 * products.size())));
 }
 
 void TestApplyRun::keywordSearch()
@@ -808,7 +809,7 @@ void TestApplyRun::runWithDroppedSessionsAndFailingAnswers()
         const Result &r = results.at(i);
         QCOMPARE(r.productId, products.at(i / 2).id);
         QCOMPARE(r.account, i % 2 == 0 ? first : second);
-        tally.add(r.outcome);
+        tally.add(r.status);
         // Nothing counts as applied that the site does not have.
         if (r.outcome == engine::ApplyOutcome::Success)
             QVERIFY(onSite.contains({r.account, r.productId}));
@@ -828,6 +829,15 @@ void TestApplyRun::runWithDroppedSessionsAndFailingAnswers()
                  .arg(tally.successes)
                  .arg(tally.skipped)
                  .arg(tally.failed));
+    // The counts at the end are the sums of the per-account tally.
+    engine::RunTally summed;
+    for (const engine::AccountCounts &row : page->tallyTable()->tally().rows()) {
+        summed.successes += row.successes;
+        summed.skipped += row.skipped;
+        summed.failed += row.failed;
+    }
+    QCOMPARE((QList<int>{summed.successes, summed.skipped, summed.failed}),
+             (QList<int>{tally.successes, tally.skipped, tally.failed}));
     QVERIFY(m_panel->startButton()->isEnabled());
     QVERIFY(!m_panel->pauseButton()->isEnabled());
 

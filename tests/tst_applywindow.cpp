@@ -121,10 +121,11 @@ void TestApplyWindow::applyPauseAndStartAgain()
     QCOMPARE(table->rowCount(), 2 * products.size());
     for (int row = 0; row < table->rowCount(); ++row)
         QCOMPARE(table->item(row, ResultsTable::StatusColumn)->text(), QStringLiteral("申请成功"));
-    // The run ended by itself: its end with its counts, start on, pause off.
+    // The run ended by itself: its end with its counts (the site refused the
+    // repeats, which count as failed as in the tally), start on, pause off.
     QCOMPARE(trial->findChild<QLabel *>(QStringLiteral("applyStatusLabel"))->text(),
              QStringLiteral("<font color='red' size=4><B>采集完所有商品,程序停止</B></font><br>"
-                            "<font color='red'>成功 %1　跳过 %2　失败 0</font>")
+                            "<font color='red'>成功 %1　跳过 0　失败 %2</font>")
                  .arg(2 * products.size() - rowsAtPause)
                  .arg(rowsAtPause));
     QCOMPARE(m_site.applications().size(), 2 * products.size());

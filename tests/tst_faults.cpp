@@ -431,7 +431,7 @@ void TestFaults::siteGoesAwayDuringRun()
     // The run ends by itself: the applications the gone site never answered
     // count as failed, start is on again, pause off; no dialog.
     // (An answer already on its way while the site stops may still come
-    // back as a site refusal, which counts as skipped.)
+    // back as a site refusal, which counts as failed as well.)
     const QRegularExpression counts(QStringLiteral("成功 2　跳过 \\d+　失败 [1-9]"));
     QVERIFY2(labelText(page.get(), "applyStatusLabel").contains(counts),
              qPrintable(labelText(page.get(), "applyStatusLabel")));

@@ -7,6 +7,7 @@
 
 #include "account/CPostWeb.h"
 #include "config/ConfigSk.h"
+#include "engine/AccountTally.h"
 #include "engine/ApplyRules.h"
 #include "engine/ApplyTexts.h"
 #include "engine/ResultsTable.h"
@@ -229,14 +230,21 @@ void TestTrialPage::postStatusAndOutcome()
 
 void TestTrialPage::runEndText()
 {
+    // Counted as the per-account tally counts them: a site's refusal is a
+    // failure, although the product is not tried again.
     engine::RunTally tally;
-    for (engine::ApplyOutcome outcome : {engine::ApplyOutcome::Success, engine::ApplyOutcome::Failed,
-                                         engine::ApplyOutcome::Skipped, engine::ApplyOutcome::Success})
-        tally.add(outcome);
-    QCOMPARE(tally.total(), 4);
+    engine::AccountTally perAccount;
+    for (const char *status : {"申请成功", "申请超时", "已申请", "申请失败,已有其他账号申请过", "申请成功"}) {
+        tally.add(QString::fromUtf8(status));
+        perAccount.record(QStringLiteral("demo01"), QString::fromUtf8(status));
+    }
+    QCOMPARE(tally.total(), 5);
+    const engine::AccountCounts &row = perAccount.rows().at(0);
+    QCOMPARE((QList<int>{tally.successes, tally.skipped, tally.failed}),
+             (QList<int>{row.successes, row.skipped, row.failed}));
     QCOMPARE(engine::runEndText(engine::texts::endAllCollected(), tally),
              QStringLiteral("<font color='red' size=4><B>采集完所有商品,程序停止</B></font><br>"
-                            "<font color='red'>成功 2　跳过 1　失败 1</font>"));
+                            "<font color='red'>成功 2　跳过 1　失败 2</font>"));
     QCOMPARE(engine::pageFailureStatus(account::Transport::TimedOut), QStringLiteral("申请超时"));
     QCOMPARE(engine::pageFailureStatus(account::Transport::Failed), QStringLiteral("网络错误"));
 }

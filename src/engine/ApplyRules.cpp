@@ -1,6 +1,7 @@
 #include "engine/ApplyRules.h"
 
 #include "config/JsonReader.h"
+#include "engine/AccountTally.h"
 #include "engine/ApplyTexts.h"
 
 #include <QStringList>
@@ -62,16 +63,16 @@ ApplyOutcome outcomeOf(const QString &status)
     return ApplyOutcome::Skipped;
 }
 
-void RunTally::add(ApplyOutcome outcome)
+void RunTally::add(const QString &status)
 {
-    switch (outcome) {
-    case ApplyOutcome::Success:
+    switch (tallyKind(status)) {
+    case TallyKind::Success:
         ++successes;
         break;
-    case ApplyOutcome::Skipped:
+    case TallyKind::Skipped:
         ++skipped;
         break;
-    case ApplyOutcome::Failed:
+    case TallyKind::Failed:
         ++failed;
         break;
     }

@@ -45,13 +45,16 @@ QString pageFailureStatus(account::Transport transport);
 // "本次操作需要登录" failures; every other status skipped.
 ApplyOutcome outcomeOf(const QString &status);
 
-// The counts of one run.
+// The counts of one run, each status counted as the per-account tally
+// counts it (tallyKind): the counts at a run's end are the sums of the
+// tally's rows. A site's refusal is a failure here although the product is
+// not tried again (its ApplyOutcome is Skipped).
 struct RunTally
 {
     int successes = 0;
     int skipped = 0;
     int failed = 0;
-    void add(ApplyOutcome outcome);
+    void add(const QString &status);
     int total() const { return successes + skipped + failed; }
 };
 // The apply-status text of a run that ended by itself: the words that say

@@ -212,6 +212,7 @@ bool ApplyRun::applyWithAccount(const QString &link, const QString &shangid, con
     if (!client)
         return true;
     if (m_page.alreadyApplied(link, names.account)) {
+        m_tally.add(texts::statusApplied());
         emit skippedAsApplied(names.account, shangid);
         return true;
     }
@@ -236,7 +237,7 @@ bool ApplyRun::applyWithAccount(const QString &link, const QString &shangid, con
     // Failures stay out of the already-applied list: a later pass retries them.
     if (m_page.appliedListOn() && outcome != ApplyOutcome::Failed)
         recordApplied(link, names.account);
-    m_tally.add(outcome);
+    m_tally.add(*status);
     emit applicationResult(names.account, shangid, *status, outcome);
     const QString title = detail.title.isEmpty() ? shangid : detail.title;
     writeResultRow(title, link, detail.fenshu, detail.renshu, *status, names.account);
