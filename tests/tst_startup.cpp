@@ -7,6 +7,7 @@
 #include "testutil.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -27,6 +28,7 @@ private slots:
     void debugMarkerWritesADatedLogFile();
     void portableStartLeavesFolderRightsAlone_data();
     void portableStartLeavesFolderRightsAlone();
+    void startedFromAnotherFolderFindsItsIcons();
 };
 
 void TestStartup::missingSettingsFileEndsWithMinusOne()
@@ -162,6 +164,39 @@ void TestStartup::portableStartLeavesFolderRightsAlone()
     killHard(*run);
     QCOMPARE(testutil::accessState(app.path()), before);
     QVERIFY(!before.contains("group:users"));
+}
+
+// The icons are named relative to the program folder; a start from another
+// working folder (a terminal, a launcher) still shows them.
+void TestStartup::startedFromAnotherFolderFindsItsIcons()
+{
+    AppFolder app;
+    const QString icons = testutil::stagedAppDir() + QStringLiteral("/icon");
+    QDirIterator it(icons, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        const QString copy = app.path() + QStringLiteral("/icon") + file.mid(icons.size());
+        QVERIFY(QDir().mkpath(QFileInfo(copy).absolutePath()));
+        QVERIFY(QFile::copy(file, copy));
+    }
+    QTemporaryDir elsewhere;
+    const QString map = elsewhere.filePath(QStringLiteral("map"));
+    auto run = std::make_unique<Run>();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("KESTROV_WIDGET_MAP"), map);
+    run->process->setProcessEnvironment(env);
+    run->process->setWorkingDirectory(elsewhere.path());
+    run->process->start(app.path() + QStringLiteral("/kestrov"), QStringList());
+    QVERIFY(run->process->waitForStarted());
+    auto iconLines = [&] {
+        QFile file(map);
+        if (!file.open(QIODevice::ReadOnly))
+            return 0;
+        return int(file.readAll().count("toolIcon\t"));
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(iconLines(), 5, 30000);
+    killHard(*run);
 }
 
 KESTROV_TEST_MAIN(TestStartup)

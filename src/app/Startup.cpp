@@ -44,12 +44,12 @@ int run(int argc, char *argv[])
     static platform::SingleInstanceGuard instance(QString::fromLatin1(kInstanceKey));
 
     const Layout &files = layout();
-    if (files.installed) {
+    if (files.installed)
         prepareUserFolders(files);
-        // Icons and content files are named relative to the working folder,
-        // which is the program folder of a portable start.
-        QDir::setCurrent(files.dataDir);
-    }
+    // Icons and content files are named relative to the working folder: the
+    // shared data folder of an installed program, the program folder of a
+    // portable one, wherever the program was started from.
+    QDir::setCurrent(files.dataDir);
     platform::installCrashHandler(files.stateDir + QStringLiteral("/dump_"));
     Utility::OutputDebug::install(files.stateDir);
     installQtTranslations(&application);

@@ -17,6 +17,7 @@ CToolButton::CToolButton(const QString &iconPath, QWidget *parent, int tileHeigh
     : QWidget(parent), m_tileHeight(tileHeight)
 {
     auto *iconLabel = new QLabel(this);
+    iconLabel->setObjectName(QStringLiteral("toolIcon"));
     const QPixmap icon(iconPath);
     iconLabel->setPixmap(icon);
     iconLabel->setFixedSize(icon.size());
