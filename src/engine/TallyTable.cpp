@@ -6,16 +6,18 @@
 
 namespace {
 
-const char kHeaderStyle[] = "QHeaderView::section {background-color:rgb(169,208,241);color: black;"
-                            "font-weight:bold;color:rgb(40,40,40);}";
 // At least the header and four account rows show; more rows scroll.
 const int kLeastRows = 4;
 
 } // namespace
 
-TallyTable::TallyTable(QWidget *parent) : QTableWidget(0, 5, parent)
+TallyTable::TallyTable(QWidget *parent) : QTableWidget(parent)
 {
     setObjectName(QStringLiteral("tallyTable"));
+    // The results table's header look, from the application style sheet: the
+    // header is named before the columns are made, which polishes it.
+    horizontalHeader()->setObjectName(QStringLiteral("tableHeader"));
+    setColumnCount(5);
     setHorizontalHeaderLabels({QStringLiteral("账号"), QStringLiteral("成功"), QStringLiteral("跳过"),
                                QStringLiteral("失败"), QStringLiteral("最后状态")});
     setFocusPolicy(Qt::NoFocus);
@@ -26,7 +28,6 @@ TallyTable::TallyTable(QWidget *parent) : QTableWidget(0, 5, parent)
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     horizontalHeader()->setFixedHeight(25);
     horizontalHeader()->setSectionsClickable(false);
-    horizontalHeader()->setStyleSheet(QString::fromUtf8(kHeaderStyle));
     new ColumnFitter(this, {120, 50, 50, 50, 280});
     setMinimumHeight(25 + kLeastRows * verticalHeader()->defaultSectionSize() + 2 * frameWidth());
 }

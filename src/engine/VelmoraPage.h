@@ -96,12 +96,13 @@ private:
     // Page building (VelmoraPageBuild.cpp).
     QGroupBox *buildFilterGroup();
     QWidget *buildRightColumn();
-    QGroupBox *buildStatusGroup();
-    QGroupBox *buildRangeGroup();
-    QGroupBox *buildDirectoryGroup();
-    QGroupBox *buildCategoryGroup();
-    QGroupBox *buildSortGroup();
-    QLineEdit *addKeywordRow(QBoxLayout *stack, const QString &label, ConfigSk::Key key, const QString &hint);
+    QGroupBox *buildStatusGroup(QWidget *parent);
+    QGroupBox *buildRangeGroup(QWidget *parent);
+    QGroupBox *buildDirectoryGroup(QWidget *parent);
+    QGroupBox *buildCategoryGroup(QWidget *parent);
+    QGroupBox *buildSortGroup(QWidget *parent);
+    QLineEdit *addKeywordRow(QWidget *group, QBoxLayout *stack, const QString &label, ConfigSk::Key key,
+                             const QString &hint);
 
     bool appliedListOn() const override;
     bool detectBoxTicked(const QCheckBox *box) const;

@@ -29,25 +29,27 @@ const int kPageDigits = 4;  // page numbers and the page limit: "1000"
 const int kCountDigits = 5; // copies and applicants limits
 const int kPriceDigits = 6; // prices up to 100000
 
-QLineEdit *numberField(const QString &value, const char *name, int digits)
+// Every control is made in the widget it stays in: under the application
+// style sheet a later move would restyle it a second time.
+QLineEdit *numberField(QWidget *parent, const QString &value, const char *name, int digits)
 {
-    auto *field = new QLineEdit(value);
+    auto *field = new QLineEdit(value, parent);
     field->setObjectName(QString::fromLatin1(name));
     ui::fitNumberField(field, digits);
     return field;
 }
 
-QCheckBox *checkBox(const QString &label, const char *name)
+QCheckBox *checkBox(QWidget *parent, const QString &label, const char *name)
 {
-    auto *box = new QCheckBox(label);
+    auto *box = new QCheckBox(label, parent);
     box->setObjectName(QString::fromLatin1(name));
     return box;
 }
 
 // Texts that change or run long wrap instead of widening the window.
-QLabel *wrappingLabel(const QString &text)
+QLabel *wrappingLabel(QWidget *parent, const QString &text)
 {
-    auto *label = new QLabel(text);
+    auto *label = new QLabel(text, parent);
     label->setWordWrap(true);
     return label;
 }
@@ -63,12 +65,12 @@ QHBoxLayout *row(std::initializer_list<QWidget *> widgets)
 
 } // namespace
 
-QLineEdit *VelmoraPage::addKeywordRow(QBoxLayout *stack, const QString &label, ConfigSk::Key key,
-                                      const QString &hint)
+QLineEdit *VelmoraPage::addKeywordRow(QWidget *group, QBoxLayout *stack, const QString &label,
+                                      ConfigSk::Key key, const QString &hint)
 {
-    auto *field = new QLineEdit(ConfigSk::instance()->text(key));
+    auto *field = new QLineEdit(ConfigSk::instance()->text(key), group);
     field->setObjectName(ConfigSk::keyName(key));
-    stack->addLayout(row({new QLabel(label), field, wrappingLabel(hint)}));
+    stack->addLayout(row({new QLabel(label, group), field, wrappingLabel(group, hint)}));
     return field;
 }
 
@@ -78,33 +80,34 @@ QGroupBox *VelmoraPage::buildFilterGroup()
     auto *stack = new QVBoxLayout(group);
     const QString hint = QStringLiteral("<font color='red'>多个关键字以*隔开");
     if (state::settings()->switchOn(ConfigSk::DaoruExcel)) {
-        m_paiIdEdit =
-            addKeywordRow(stack, QStringLiteral("申请时排除的ID:"), ConfigSk::ShowKeywordPaiidStr, hint);
+        m_paiIdEdit = addKeywordRow(group, stack, QStringLiteral("申请时排除的ID:"),
+                                    ConfigSk::ShowKeywordPaiidStr, hint);
         connect(m_paiIdEdit, &QLineEdit::textChanged, this, &VelmoraPage::slotPaiChuChangedId);
     }
     if (state::settings()->switchOn(ConfigSk::ShowKeywordPai)) {
-        m_paiEdit =
-            addKeywordRow(stack, QStringLiteral("申请时排除的关键字:"), ConfigSk::ShowKeywordPaiStr, hint);
+        m_paiEdit = addKeywordRow(group, stack, QStringLiteral("申请时排除的关键字:"),
+                                  ConfigSk::ShowKeywordPaiStr, hint);
         connect(m_paiEdit, &QLineEdit::textChanged, this, &VelmoraPage::slotPaiChuChanged);
     }
     if (state::settings()->switchOn(ConfigSk::ShowKeywordZhi)) {
-        m_zhiEdit = addKeywordRow(stack, QStringLiteral("只申请关键字的商品:"), ConfigSk::ShowKeywordZhiStr,
-                                  QStringLiteral("<font color='red'>多个关键字以*隔开，如为空则申请所有"));
+        m_zhiEdit =
+            addKeywordRow(group, stack, QStringLiteral("只申请关键字的商品:"), ConfigSk::ShowKeywordZhiStr,
+                          QStringLiteral("<font color='red'>多个关键字以*隔开，如为空则申请所有"));
         connect(m_zhiEdit, &QLineEdit::textChanged, this, &VelmoraPage::slotZhiShenChanged);
     }
     if (state::settings()->switchOn(ConfigSk::ShowKeywordPrice)) {
-        m_priceLowEdit = numberField(QStringLiteral("0"), "priceLow", kPriceDigits);
+        m_priceLowEdit = numberField(group, QStringLiteral("0"), "priceLow", kPriceDigits);
         m_priceLowEdit->setValidator(new QIntValidator(0, 100000, m_priceLowEdit));
-        m_priceHighEdit = numberField(QStringLiteral("10000"), "priceHigh", kPriceDigits);
+        m_priceHighEdit = numberField(group, QStringLiteral("10000"), "priceHigh", kPriceDigits);
         m_priceHighEdit->setValidator(new QIntValidator(1, 100000, m_priceHighEdit));
-        stack->addLayout(row({new QLabel(QStringLiteral("只申请价格区段的商品:")), m_priceLowEdit,
-                              new QLabel(QStringLiteral("到")), m_priceHighEdit}));
+        stack->addLayout(row({new QLabel(QStringLiteral("只申请价格区段的商品:"), group), m_priceLowEdit,
+                              new QLabel(QStringLiteral("到"), group), m_priceHighEdit}));
     }
 
     auto *detectRow = new QHBoxLayout;
     if (state::settings()->switchOn(ConfigSk::ShowEnumall)) {
-        m_afterAllBox = checkBox(QStringLiteral("申请所有商品后自动检测最新商品"), "afterAllBox");
-        m_onlyNewBox = checkBox(QStringLiteral("只检测最新商品"), "onlyNewBox");
+        m_afterAllBox = checkBox(group, QStringLiteral("申请所有商品后自动检测最新商品"), "afterAllBox");
+        m_onlyNewBox = checkBox(group, QStringLiteral("只检测最新商品"), "onlyNewBox");
         for (QCheckBox *box : {m_afterAllBox, m_onlyNewBox}) {
             detectRow->addWidget(box, 1);
         }
@@ -113,9 +116,9 @@ QGroupBox *VelmoraPage::buildFilterGroup()
     }
     stack->addLayout(detectRow);
 
-    m_pageTotalLabel = new QLabel(engine::texts::pageTotal().arg(0));
-    m_currentPageLabel = new QLabel(engine::texts::currentPage().arg(0));
-    m_currentProductLabel = wrappingLabel(engine::texts::currentProduct());
+    m_pageTotalLabel = new QLabel(engine::texts::pageTotal().arg(0), group);
+    m_currentPageLabel = new QLabel(engine::texts::currentPage().arg(0), group);
+    m_currentProductLabel = wrappingLabel(group, engine::texts::currentProduct());
     m_pageTotalLabel->setObjectName(QStringLiteral("pageTotalLabel"));
     m_currentPageLabel->setObjectName(QStringLiteral("currentPageLabel"));
     m_currentProductLabel->setObjectName(QStringLiteral("currentProductLabel"));
@@ -138,11 +141,11 @@ QWidget *VelmoraPage::buildRightColumn()
     auto *column = new QWidget(scroll->viewport());
     auto *layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(buildStatusGroup());
-    layout->addWidget(buildRangeGroup());
-    layout->addWidget(buildDirectoryGroup());
-    layout->addWidget(buildCategoryGroup());
-    layout->addWidget(buildSortGroup());
+    layout->addWidget(buildStatusGroup(column));
+    layout->addWidget(buildRangeGroup(column));
+    layout->addWidget(buildDirectoryGroup(column));
+    layout->addWidget(buildCategoryGroup(column));
+    layout->addWidget(buildSortGroup(column));
     layout->addStretch();
 
     scroll->setWidget(column);
@@ -151,10 +154,10 @@ QWidget *VelmoraPage::buildRightColumn()
     return scroll;
 }
 
-QGroupBox *VelmoraPage::buildStatusGroup()
+QGroupBox *VelmoraPage::buildStatusGroup(QWidget *parent)
 {
-    auto *group = new QGroupBox(QStringLiteral("当前申请状态"));
-    m_applyStatusLabel = new QLabel(engine::texts::nothingApplied());
+    auto *group = new QGroupBox(QStringLiteral("当前申请状态"), parent);
+    m_applyStatusLabel = new QLabel(engine::texts::nothingApplied(), group);
     m_applyStatusLabel->setObjectName(QStringLiteral("applyStatusLabel"));
     m_applyStatusLabel->setAlignment(Qt::AlignHCenter);
     auto *layout = new QVBoxLayout(group);
@@ -162,32 +165,33 @@ QGroupBox *VelmoraPage::buildStatusGroup()
     return group;
 }
 
-QGroupBox *VelmoraPage::buildRangeGroup()
+QGroupBox *VelmoraPage::buildRangeGroup(QWidget *parent)
 {
-    auto *group = new QGroupBox(QStringLiteral("过滤申请"));
+    auto *group = new QGroupBox(QStringLiteral("过滤申请"), parent);
     const QString thousand = QStringLiteral("1000");
-    m_fromPageEdit = numberField(QStringLiteral("1"), "fromPage", kPageDigits);
-    m_toPageEdit = numberField(QStringLiteral("1"), "toPage", kPageDigits);
-    m_pageLimitBox = checkBox(QStringLiteral("只采集前"), "pageLimitBox");
-    m_pageLimitEdit = numberField(thousand, "pageLimit", kPageDigits);
-    m_copiesBox = checkBox(QStringLiteral("只保留份数"), "copiesBox");
-    m_copiesEdit = numberField(thousand, "copiesLimit", kCountDigits);
-    m_applicantsBox = checkBox(QStringLiteral("只保留人数"), "applicantsBox");
-    m_applicantsEdit = numberField(thousand, "applicantsLimit", kCountDigits);
+    m_fromPageEdit = numberField(group, QStringLiteral("1"), "fromPage", kPageDigits);
+    m_toPageEdit = numberField(group, QStringLiteral("1"), "toPage", kPageDigits);
+    m_pageLimitBox = checkBox(group, QStringLiteral("只采集前"), "pageLimitBox");
+    m_pageLimitEdit = numberField(group, thousand, "pageLimit", kPageDigits);
+    m_copiesBox = checkBox(group, QStringLiteral("只保留份数"), "copiesBox");
+    m_copiesEdit = numberField(group, thousand, "copiesLimit", kCountDigits);
+    m_applicantsBox = checkBox(group, QStringLiteral("只保留人数"), "applicantsBox");
+    m_applicantsEdit = numberField(group, thousand, "applicantsLimit", kCountDigits);
 
     auto *layout = new QVBoxLayout(group);
+    layout->addLayout(row({new QLabel(QStringLiteral("从第"), group), m_fromPageEdit,
+                           new QLabel(QStringLiteral("页到"), group), m_toPageEdit,
+                           new QLabel(QStringLiteral("页"), group)}));
+    layout->addLayout(row({m_pageLimitBox, m_pageLimitEdit, new QLabel(QStringLiteral("页商品"), group)}));
+    layout->addLayout(row({m_copiesBox, m_copiesEdit, new QLabel(QStringLiteral("以上商品"), group)}));
     layout->addLayout(
-        row({new QLabel(QStringLiteral("从第")), m_fromPageEdit, new QLabel(QStringLiteral("页到")),
-             m_toPageEdit, new QLabel(QStringLiteral("页"))}));
-    layout->addLayout(row({m_pageLimitBox, m_pageLimitEdit, new QLabel(QStringLiteral("页商品"))}));
-    layout->addLayout(row({m_copiesBox, m_copiesEdit, new QLabel(QStringLiteral("以上商品"))}));
-    layout->addLayout(row({m_applicantsBox, m_applicantsEdit, new QLabel(QStringLiteral("以下商品"))}));
+        row({m_applicantsBox, m_applicantsEdit, new QLabel(QStringLiteral("以下商品"), group)}));
     return group;
 }
 
-QGroupBox *VelmoraPage::buildDirectoryGroup()
+QGroupBox *VelmoraPage::buildDirectoryGroup(QWidget *parent)
 {
-    auto *group = new QGroupBox(QStringLiteral("目录"));
+    auto *group = new QGroupBox(QStringLiteral("目录"), parent);
     auto *grid = new QGridLayout(group);
     const int selected = ConfigSk::instance()->dirType();
     for (int dir = 0; dir < engine::kDirectoryCount; ++dir) {
@@ -200,9 +204,9 @@ QGroupBox *VelmoraPage::buildDirectoryGroup()
     return group;
 }
 
-QGroupBox *VelmoraPage::buildCategoryGroup()
+QGroupBox *VelmoraPage::buildCategoryGroup(QWidget *parent)
 {
-    auto *group = new QGroupBox(QStringLiteral("分类"));
+    auto *group = new QGroupBox(QStringLiteral("分类"), parent);
     auto *grid = new QGridLayout(group);
     m_categoryGroup = new QButtonGroup(group);
     for (int id = 0; id < engine::kCategoryCount; ++id) {
@@ -216,9 +220,9 @@ QGroupBox *VelmoraPage::buildCategoryGroup()
     return group;
 }
 
-QGroupBox *VelmoraPage::buildSortGroup()
+QGroupBox *VelmoraPage::buildSortGroup(QWidget *parent)
 {
-    auto *group = new QGroupBox(QStringLiteral("排序方式"));
+    auto *group = new QGroupBox(QStringLiteral("排序方式"), parent);
     auto *layout = new QVBoxLayout(group);
     m_sortGroup = new QButtonGroup(group);
     for (int id = 0; id < engine::kSortCount; ++id) {
