@@ -10,9 +10,17 @@
 //     rss_mib_per_1k   growth of resident memory per 1000 applications after
 //                      the first 500 (least-squares slope over one sample per
 //                      application), goal <= 5
+//     rss_late_per_1k  the same over the later half of those samples only: a
+//                      cache that fills up to its capacity early shows here
+//                      as a smaller slope
 //     max_stall_ms     longest gap between the ticks of a 1 ms timer on the
 //                      GUI thread over both runs, goal <= 50; stalls_over_20ms
-//                      and stalls_over_50ms count the gaps above those marks
+//                      and stalls_over_50ms count the gaps above those marks; stall_cpu_ms,
+//                      stall_faults, stall_waits and stall_preempted: the GUI
+//                      thread's CPU time, page faults, blocking waits and
+//                      preemptions during the longest gap; max_busy_stall_ms:
+//                      the longest gap in which the GUI thread was on its CPU
+//                      for more than half the time (the program's own work)
 //     lost             account/product pairs neither applied for on the site
 //                      nor shown as failed by the last run, goal 0
 //     wrongly_applied  results counted as success that the site does not have
@@ -50,6 +58,7 @@
 #include <execinfo.h>
 #include <map>
 #include <pthread.h>
+#include <sys/resource.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -99,9 +108,9 @@ double slope(const std::vector<double> &x, const std::vector<double> &y)
 }
 
 // With KESTROV_STALL_TRACE=1 in the environment, a watcher thread samples
-// the GUI thread's stack every 10 ms while the ticker has been silent for
-// more than 20 ms, and the samples are printed by stack at the end: where
-// the stalls come from.
+// the GUI thread's stack every 4 ms while the ticker has been silent for
+// more than 12 ms, and the samples are printed by stack at the end, the
+// stack seen deepest into a stall first: where the stalls come from.
 class StallSampler
 {
 public:
@@ -156,9 +165,9 @@ private:
     void watch()
     {
         while (!m_stop) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            std::this_thread::sleep_for(std::chrono::milliseconds(4));
             const qint64 silent = nowNs() - m_lastBeatNs;
-            if (silent < 20000000)
+            if (silent < 12000000)
                 continue;
             m_taken = false;
             pthread_kill(m_gui, SIGUSR2);
@@ -169,7 +178,9 @@ private:
             std::string key;
             for (int i = 2; i < m_frames; ++i)
                 key += describe(m_stack[i]) + "\n";
-            m_samples[key] += 1;
+            auto &seen = m_samples[key];
+            seen.first += 1;
+            seen.second = std::max(seen.second, silent / 1000000);
         }
     }
 
@@ -194,12 +205,13 @@ private:
 
     void print()
     {
-        std::vector<std::pair<int, std::string>> sorted;
+        std::vector<std::pair<std::pair<qint64, int>, std::string>> sorted;
         for (const auto &entry : m_samples)
-            sorted.push_back({entry.second, entry.first});
+            sorted.push_back({{entry.second.second, entry.second.first}, entry.first});
         std::sort(sorted.rbegin(), sorted.rend());
         for (const auto &entry : sorted)
-            fprintf(stderr, "--- %d samples\n%s", entry.first, entry.second.c_str());
+            fprintf(stderr, "--- %d samples, silent up to %lld ms\n%s", entry.first.second,
+                    static_cast<long long>(entry.first.first), entry.second.c_str());
     }
 
     static inline StallSampler *s_self = nullptr;
@@ -211,8 +223,26 @@ private:
     std::atomic<bool> m_taken{false};
     void *m_stack[kDepth];
     std::atomic<int> m_frames{0};
-    std::map<std::string, int> m_samples;
+    std::map<std::string, std::pair<int, qint64>> m_samples; // stack -> (samples, longest silence in ms)
 };
+
+struct ThreadUsage
+{
+    double cpuMs = 0;
+    long minorFaults = 0;
+    long majorFaults = 0;
+    long waits = 0;       // voluntary context switches: blocked on something
+    long preemptions = 0; // involuntary ones: another thread took the CPU
+};
+
+ThreadUsage threadUsage()
+{
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return {double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+                double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3,
+            usage.ru_minflt, usage.ru_majflt, usage.ru_nvcsw, usage.ru_nivcsw};
+}
 
 struct Result
 {
@@ -290,16 +320,34 @@ void BM_Soak(benchmark::State &state)
                          });
 
         double maxStall = 0;
+        double maxBusyStall = 0;
         int stallsOver50 = 0;
         int stallsOver20 = 0;
         QElapsedTimer sinceTick;
         QTimer ticker;
         ticker.setTimerType(Qt::PreciseTimer);
         StallSampler sampler;
+        // What the GUI thread did during the longest gap: CPU time it used
+        // (about the gap: busy; far less: blocked or waiting for a CPU) and
+        // page faults it took.
+        ThreadUsage lastTick = threadUsage();
+        ThreadUsage longestGap;
         QObject::connect(&ticker, &QTimer::timeout, [&] {
             sampler.beat();
             const double gap = double(sinceTick.nsecsElapsed()) / 1e6;
-            maxStall = qMax(maxStall, gap);
+            const ThreadUsage now = threadUsage();
+            // A gap the GUI thread spent mostly on its CPU is the program's
+            // own work; one it spent mostly off the CPU is a wait (in this
+            // virtual machine, typically a sleep that woke late).
+            if (now.cpuMs - lastTick.cpuMs > gap / 2)
+                maxBusyStall = qMax(maxBusyStall, gap);
+            if (gap > maxStall) {
+                maxStall = gap;
+                longestGap = {now.cpuMs - lastTick.cpuMs, now.minorFaults - lastTick.minorFaults,
+                              now.majorFaults - lastTick.majorFaults, now.waits - lastTick.waits,
+                              now.preemptions - lastTick.preemptions};
+            }
+            lastTick = now;
             stallsOver50 += gap > 50;
             stallsOver20 += gap > 20;
             sinceTick.restart();
@@ -343,8 +391,18 @@ void BM_Soak(benchmark::State &state)
         }
         state.counters["apps"] = applications;
         state.counters["rss_mib_per_1k"] = slope(appIndex, rss) * 1000.0;
+        const size_t half = appIndex.size() / 2;
+        state.counters["rss_late_per_1k"] =
+            slope(std::vector<double>(appIndex.begin() + half, appIndex.end()),
+                  std::vector<double>(rss.begin() + half, rss.end())) *
+            1000.0;
         state.counters["rss_mib_end"] = rss.empty() ? 0 : rss.back();
         state.counters["max_stall_ms"] = maxStall;
+        state.counters["max_busy_stall_ms"] = maxBusyStall;
+        state.counters["stall_cpu_ms"] = longestGap.cpuMs;
+        state.counters["stall_faults"] = longestGap.minorFaults + longestGap.majorFaults;
+        state.counters["stall_waits"] = longestGap.waits;
+        state.counters["stall_preempted"] = longestGap.preemptions;
         state.counters["stalls_over_50ms"] = stallsOver50;
         state.counters["stalls_over_20ms"] = stallsOver20;
         state.counters["lost"] = lost;
