@@ -10,15 +10,13 @@
 //     rss_mib_per_1k   growth of resident memory per 1000 applications after
 //                      the first 500 (least-squares slope over one sample per
 //                      application), goal <= 5
-//     rss_late_per_1k  the same over the later half of those samples only: a
-//                      cache that fills up to its capacity early shows here
-//                      as a smaller slope
 //     max_stall_ms     longest gap between the ticks of a 1 ms timer on the
 //                      GUI thread over both runs, goal <= 50; stalls_over_20ms
-//                      and stalls_over_50ms count the gaps above those marks; stall_cpu_ms,
-//                      stall_faults, stall_waits and stall_preempted: the GUI
-//                      thread's CPU time, page faults, blocking waits and
-//                      preemptions during the longest gap; max_busy_stall_ms:
+//                      and stalls_over_50ms count the gaps above those marks
+//     stall_cpu_ms, stall_faults, stall_waits, stall_preempted
+//                      the GUI thread's CPU time, page faults, blocking waits
+//                      and preemptions during the longest gap
+//     max_busy_stall_ms
 //                      the longest gap in which the GUI thread was on its CPU
 //                      for more than half the time (the program's own work)
 //     lost             account/product pairs neither applied for on the site
@@ -337,8 +335,8 @@ void BM_Soak(benchmark::State &state)
             const double gap = double(sinceTick.nsecsElapsed()) / 1e6;
             const ThreadUsage now = threadUsage();
             // A gap the GUI thread spent mostly on its CPU is the program's
-            // own work; one it spent mostly off the CPU is a wait (in this
-            // virtual machine, typically a sleep that woke late).
+            // own work; one it spent mostly off the CPU is a wait (a sleep
+            // that woke late, a CPU another process had).
             if (now.cpuMs - lastTick.cpuMs > gap / 2)
                 maxBusyStall = qMax(maxBusyStall, gap);
             if (gap > maxStall) {
@@ -391,11 +389,6 @@ void BM_Soak(benchmark::State &state)
         }
         state.counters["apps"] = applications;
         state.counters["rss_mib_per_1k"] = slope(appIndex, rss) * 1000.0;
-        const size_t half = appIndex.size() / 2;
-        state.counters["rss_late_per_1k"] =
-            slope(std::vector<double>(appIndex.begin() + half, appIndex.end()),
-                  std::vector<double>(rss.begin() + half, rss.end())) *
-            1000.0;
         state.counters["rss_mib_end"] = rss.empty() ? 0 : rss.back();
         state.counters["max_stall_ms"] = maxStall;
         state.counters["max_busy_stall_ms"] = maxBusyStall;

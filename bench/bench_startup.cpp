@@ -175,7 +175,10 @@ int child(int argc, char **argv)
             app.setStyleSheet(QString::fromUtf8(style.readAll()));
         window = std::make_unique<CShowMainWin>(nullptr, appDir);
     } else if (texts) {
-        window = textsWindow(readTexts(QString::fromLocal8Bit(argv[4])));
+        const QList<ShownText> shown = readTexts(QString::fromLocal8Bit(argv[4]));
+        if (shown.isEmpty())
+            std::_Exit(1); // no texts: no figure rather than an empty window's
+        window = textsWindow(shown);
     } else {
         window = std::make_unique<QWidget>();
     }

@@ -1,7 +1,8 @@
 #pragma once
 // What the workbook targets check after the reader opened a file: a used
 // range inside the sheet's limits, and cells that can be read over it the
-// way the link import reads them (four columns from the first).
+// way the link import reads them (four columns from the first); a file it
+// refuses must come with a reason.
 
 #include "FuzzInput.h"
 
@@ -21,6 +22,16 @@ inline void checkOpenedWorkbook(const WorkbookReader &reader)
             FUZZ_EXPECT(cell.text.size() >= 0);
         }
     }
+}
+
+// Opens path with reader, checks what it reads or why it refused, closes.
+inline void checkWorkbookFile(WorkbookReader &reader, const QString &path)
+{
+    if (reader.open(path))
+        checkOpenedWorkbook(reader);
+    else
+        FUZZ_EXPECT(!reader.errorText().isEmpty());
+    reader.close();
 }
 
 } // namespace fuzz

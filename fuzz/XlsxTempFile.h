@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QString>
 
+#include <cstdint>
 #include <cstdlib>
 #include <unistd.h>
 
@@ -23,6 +24,16 @@ inline QString workbookPath()
         return p;
     }();
     return path;
+}
+
+// Writes the fuzzer's input as the workbook file and returns its path.
+inline QString writeWorkbookFile(const uint8_t *data, size_t size)
+{
+    QFile file(workbookPath());
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        file.write(reinterpret_cast<const char *>(data), static_cast<qint64>(size)) != qint64(size))
+        std::abort();
+    return file.fileName();
 }
 
 } // namespace fuzz

@@ -9,7 +9,6 @@
 #include "extras/XlsProcessReader.h"
 
 #include <QCoreApplication>
-#include <QFile>
 
 namespace {
 
@@ -33,17 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     static const bool prepared = (prepare(), true);
     Q_UNUSED(prepared)
-    QFile file(fuzz::workbookPath());
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        std::abort();
-    file.write(reinterpret_cast<const char *>(data), static_cast<qint64>(size));
-    file.close();
-
     XlsProcessReader reader;
-    if (reader.open(file.fileName()))
-        fuzz::checkOpenedWorkbook(reader);
-    else
-        FUZZ_EXPECT(!reader.errorText().isEmpty());
-    reader.close();
+    fuzz::checkWorkbookFile(reader, fuzz::writeWorkbookFile(data, size));
     return 0;
 }

@@ -21,10 +21,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         std::abort();
 
     XlsxReader reader;
-    if (reader.open(fuzz::workbookPath()))
-        fuzz::checkOpenedWorkbook(reader);
-    else
-        FUZZ_EXPECT(!reader.errorText().isEmpty());
-    reader.close();
+    fuzz::checkWorkbookFile(reader, fuzz::workbookPath());
     return 0;
 }

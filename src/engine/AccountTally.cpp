@@ -13,6 +13,21 @@ TallyKind tallyKind(const QString &status)
     return TallyKind::Failed;
 }
 
+void StatusCounts::add(const QString &status)
+{
+    switch (tallyKind(status)) {
+    case TallyKind::Success:
+        ++successes;
+        break;
+    case TallyKind::Skipped:
+        ++skipped;
+        break;
+    case TallyKind::Failed:
+        ++failed;
+        break;
+    }
+}
+
 int AccountTally::record(const QString &account, const QString &status)
 {
     int row = 0;
@@ -24,17 +39,7 @@ int AccountTally::record(const QString &account, const QString &status)
         m_rows.append(fresh);
     }
     AccountCounts &counts = m_rows[row];
-    switch (tallyKind(status)) {
-    case TallyKind::Success:
-        ++counts.successes;
-        break;
-    case TallyKind::Skipped:
-        ++counts.skipped;
-        break;
-    case TallyKind::Failed:
-        ++counts.failed;
-        break;
-    }
+    counts.add(status);
     counts.lastStatus = status;
     return row;
 }

@@ -18,12 +18,19 @@ enum class TallyKind {
 
 TallyKind tallyKind(const QString &status);
 
-struct AccountCounts
+// Statuses counted by their kind: a run's counts and each account's.
+struct StatusCounts
 {
-    QString account;
     int successes = 0;
     int skipped = 0;
     int failed = 0;
+    void add(const QString &status);
+    int total() const { return successes + skipped + failed; }
+};
+
+struct AccountCounts : StatusCounts
+{
+    QString account;
     QString lastStatus;
 };
 

@@ -1,7 +1,6 @@
 #include "engine/ApplyRules.h"
 
 #include "config/JsonReader.h"
-#include "engine/AccountTally.h"
 #include "engine/ApplyTexts.h"
 
 #include <QStringList>
@@ -61,21 +60,6 @@ ApplyOutcome outcomeOf(const QString &status)
         status == texts::statusLoginNeeded())
         return ApplyOutcome::Failed;
     return ApplyOutcome::Skipped;
-}
-
-void RunTally::add(const QString &status)
-{
-    switch (tallyKind(status)) {
-    case TallyKind::Success:
-        ++successes;
-        break;
-    case TallyKind::Skipped:
-        ++skipped;
-        break;
-    case TallyKind::Failed:
-        ++failed;
-        break;
-    }
 }
 
 QString runEndText(const QString &endWords, const RunTally &tally)

@@ -4,6 +4,7 @@
 // label and the texts of the time label.
 
 #include "account/Transport.h"
+#include "engine/AccountTally.h"
 
 #include <QByteArray>
 #include <QMetaType>
@@ -46,17 +47,10 @@ QString pageFailureStatus(account::Transport transport);
 ApplyOutcome outcomeOf(const QString &status);
 
 // The counts of one run, each status counted as the per-account tally
-// counts it (tallyKind): the counts at a run's end are the sums of the
-// tally's rows. A site's refusal is a failure here although the product is
-// not tried again (its ApplyOutcome is Skipped).
-struct RunTally
-{
-    int successes = 0;
-    int skipped = 0;
-    int failed = 0;
-    void add(const QString &status);
-    int total() const { return successes + skipped + failed; }
-};
+// counts it: the counts at a run's end are the sums of the tally's rows. A
+// site's refusal is a failure here although the product is not tried again
+// (its ApplyOutcome is Skipped).
+using RunTally = StatusCounts;
 // The apply-status text of a run that ended by itself: the words that say
 // what ended and the run's counts.
 QString runEndText(const QString &endWords, const RunTally &tally);
